@@ -21,7 +21,8 @@ public:
     void Run();         // runnable from the next scheduler slice; again does nothing
     void Suspend();     // parks at the yield it reached (at once when called from inside)
     void Resume();
-    void Sleep(int ms); // from inside the thread: waits without spinning
+    void Sleep(int ms); // from inside the thread: waits without spinning; from elsewhere:
+                        // keeps the thread at its yield for ms
     void Kill();        // destroys the fiber from the main context; its stack unwinds
 
     ThreadState State() const;

@@ -31,12 +31,16 @@ private:
     friend class TimerQueue;
     void Arm();
     void Fire();
+    void Disarm();
+    void Queue(double due);
+    double IntervalMicroseconds() const;
 
     int mMode = 0;
     int mPeriod = 1000;
     bool mRetired = false;
     double mDue = 0;          // platform microseconds of the next action
     std::uint64_t mToken = 0; // identifies the queue entry of the present arming
+    std::uint64_t mOrder = 0; // ties between equal due times go by creation
 };
 
 } // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/app/Application.h"
+
+#include "platform/app/MenuBar.h"
+#include "platform/app/MenuCommands.h"
+#include "platform/app/Session.h"
+#include "platform/errors/Dispatch.h"
+#include "platform/files/FolderItem.h"
+#include "platform/threads/Thread.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace platform {
+namespace {
+
+Application* gInstance = nullptr;
+
+// Menu shortcuts are matched here rather than by Qt's shortcut map, so that the enabling pass
+// runs before a shortcut is judged and the front window decides, in every window alike.
+class ShortcutFilter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            MenuCommands::ShortcutPressed(static_cast<QKeyEvent&>(*event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+Application::Application() {
+    gInstance = this;
+    if (auto* app = QCoreApplication::instance()) {
+        mShortcutFilter = std::make_unique<ShortcutFilter>();
+        app->installEventFilter(mShortcutFilter.get());
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() {
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+Application* Application::Instance() { return gInstance; }
+
+bool Application::Event_UnhandledException(const Failure&) { return false; }
+
+void Application::SetMenuBar(Ref<platform::MenuBar> bar) { mMenuBar = std::move(bar); }
+
+void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
+    mMenuHandlers[itemName] = std::move(handler);
+}
+
+bool Application::BindsMenuItem(const QString& itemName) const {
+    auto it = mMenuHandlers.find(itemName);
+    return it != mMenuHandlers.end() && it->second;
+}
+
+bool Application::RunMenuHandler(const QString& itemName, bool& handled) {
+    auto it = mMenuHandlers.find(itemName);
+    if (it == mMenuHandlers.end() || !it->second)
+        return false;
+    // A handler that fails is abandoned like any event; the command counts as answered.
+    bool result = true;
+    auto handler = it->second; // the handler may rebind its own name
+    Dispatch([&] { result = handler(); });
+    handled = result;
+    return true;
+}
+
+Ref<FolderItem> Application::ExecutableFile() const { return platform::ExecutableFile(); }
+
+QString Application::ShortVersion() const { return QCoreApplication::applicationVersion(); }
+
+void Application::DoEvents(int ms) {
+    if (Thread::InFiber()) {
+        Thread::Yield();
+        return;
+    }
+    if (ms < 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    else
+        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+void Application::Quit() { session::RequestQuit(); }
+
+bool Application::QuitRequested() { return session::QuitRequested(); }
+
+} // namespace platform

@@ -1,0 +1,181 @@
+#include "platform/app/Runtime.h"
+
+#include "platform/app/MenuItem.h"
+#include "platform/app/Session.h"
+#include "platform/app/Windows.h"
+#include "platform/errors/Dispatch.h"
+#include "platform/input/Keyboard.h"
+#include "platform/threads/Scheduler.h"
+#include "platform/threads/Thread.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+struct RunState {
+    bool running = false;
+    bool quitRequested = false;
+    bool quitting = false;
+    bool appClosed = false;
+    int exitCode = 0;
+    Application* app = nullptr;
+};
+
+RunState gRun;
+
+const char* KindName(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::NilObject:
+        return "NilObjectException";
+    case FailureKind::OutOfBounds:
+        return "OutOfBoundsException";
+    case FailureKind::TypeMismatch:
+        return "TypeMismatchException";
+    case FailureKind::Other:
+        break;
+    }
+    return "Exception";
+}
+
+// A failure nobody handled: the run ends at once with code 1 and no more game code runs.
+void FatalFailure(const Failure& failure) {
+    std::fprintf(stderr, "korvane: unhandled failure: %s %d: %s\n", KindName(failure.kind),
+                 failure.number, qPrintable(failure.message));
+    std::fflush(stderr);
+    gRun.exitCode = 1;
+    gRun.quitRequested = true;
+    gRun.quitting = true;
+    SetShuttingDown(true);
+    QCoreApplication::exit(1);
+}
+
+void QuitStep() {
+    if (!gRun.running || gRun.quitting)
+        return;
+    gRun.quitting = true;
+    if (!gRun.appClosed && gRun.app) {
+        gRun.appClosed = true;
+        Dispatch([] { gRun.app->Event_Close(); });
+    }
+    // A Close event may open another window; those close too, within reason.
+    for (int pass = 0; pass < 8; ++pass) {
+        const std::vector<Ref<Window>> open = Windows::Open();
+        if (open.empty())
+            break;
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            (*it)->Close();
+    }
+    ShutdownThreads();
+    QCoreApplication::exit(gRun.exitCode);
+}
+
+void OpenStep() {
+    if (gRun.quitting || !gRun.app)
+        return;
+    Dispatch([] { gRun.app->Event_Open(); });
+    // Nothing could be reached without a window.
+    if (Windows::OpenCount() == 0)
+        session::RequestQuit();
+}
+
+bool gKeyboardFilterInstalled = false;
+
+} // namespace
+
+namespace session {
+
+bool Running() { return gRun.running; }
+bool QuitRequested() { return gRun.quitRequested; }
+bool Quitting() { return gRun.quitting; }
+
+void RequestQuit() {
+    if (gRun.quitRequested)
+        return;
+    gRun.quitRequested = true;
+    if (gRun.running)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QuitStep(); },
+                                  Qt::QueuedConnection);
+}
+
+} // namespace session
+
+Runtime::Runtime(int& argc, char** argv, const RuntimeInfo& info) {
+    if (!QCoreApplication::instance()) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        QSurfaceFormat format;
+        format.setVersion(3, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setDepthBufferSize(24);
+        format.setSwapInterval(0);
+        QSurfaceFormat::setDefaultFormat(format);
+        mQtApp = std::make_unique<QApplication>(argc, argv);
+        QCoreApplication::setApplicationName(info.name);
+        QCoreApplication::setApplicationVersion(info.version);
+    }
+    if (!gKeyboardFilterInstalled) {
+        InstallKeyboardFilter(*qApp);
+        gKeyboardFilterInstalled = true;
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+Runtime::Runtime() {
+    Q_ASSERT(QCoreApplication::instance());
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+Runtime::~Runtime() {
+    if (mQtApp) {
+        // Menus still held by game globals must not outlive Qt with live widgets.
+        MenuItem::DisposeAll();
+        mQtApp.reset();
+        gKeyboardFilterInstalled = false;
+    }
+}
+
+void Runtime::AddShutdownStep(std::function<void()> step) {
+    mShutdownSteps.push_back(std::move(step));
+}
+
+int Runtime::Run(const Ref<Application>& app) {
+    gRun = RunState{};
+    gRun.running = true;
+    gRun.app = app.Get();
+    SetShuttingDown(false);
+    SetFailureHandler([app = app.Get()](const Failure& f) {
+        return app ? app->Event_UnhandledException(f) : false;
+    });
+    SetFatalFailureHook(&FatalFailure);
+
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { OpenStep(); },
+                              Qt::QueuedConnection);
+    QApplication::exec();
+
+    Teardown();
+    const int code = gRun.exitCode;
+    gRun = RunState{};
+    SetFailureHandler({});
+    SetFatalFailureHook({});
+    SetShuttingDown(false);
+    // A test process goes on to other runs, which may use game threads again.
+    if (!mQtApp)
+        Scheduler::Instance().Restart();
+    return code;
+}
+
+void Runtime::Teardown() {
+    gRun.quitting = true;
+    SetShuttingDown(true);
+    ShutdownThreads();
+    Windows::DisposeAll();
+    for (auto& step : mShutdownSteps)
+        Dispatch(step);
+    mShutdownSteps.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace platform

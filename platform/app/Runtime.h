@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/app/Application.h"
+#include "platform/errors/Ref.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QApplication;
+
+namespace platform {
+
+struct RuntimeInfo {
+    QString name = QStringLiteral("Korvane");
+    QString version = QStringLiteral("1.0");
+};
+
+// Runs the program for main(): sets up Qt (shared GL contexts, GL 3.3 core with depth 24 and
+// no vsync, the keyboard filter, no quit on the last window), then Run delivers Event_Open as
+// the loop's first event and returns the exit code once the quit has acted: 0, or 1 after a
+// failure nobody handled. Teardown order: game threads, windows, shutdown steps, the
+// application object, menus, Qt.
+//
+// With a QApplication already made (tests), the runtime uses it and leaves it alive.
+class Runtime {
+public:
+    Runtime(int& argc, char** argv, const RuntimeInfo& info = {});
+    Runtime(); // tests: needs an existing QApplication
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    int Run(const Ref<Application>& app);
+
+    // Runs after the windows are gone and before Qt is, in the order added (the game's caches
+    // and globals that hold Qt objects).
+    void AddShutdownStep(std::function<void()> step);
+
+private:
+    void Teardown();
+
+    std::unique_ptr<QApplication> mQtApp; // null when the QApplication was there already
+    std::vector<std::function<void()>> mShutdownSteps;
+};
+
+} // namespace platform
