@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace platform {
 namespace {
@@ -20,6 +21,7 @@ Application* gInstance = nullptr;
 // runs before a shortcut is judged and the front window decides, in every window alike.
 class ShortcutFilter final : public QObject {
 public:
+    explicit ShortcutFilter(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress &&
             MenuCommands::ShortcutPressed(static_cast<QKeyEvent&>(*event)))
@@ -33,8 +35,12 @@ public:
 Application::Application() {
     gInstance = this;
     if (auto* app = QCoreApplication::instance()) {
-        mShortcutFilter = std::make_unique<ShortcutFilter>();
-        app->installEventFilter(mShortcutFilter.get());
+        // One filter per Qt application; it serves whichever application object is current.
+        static QPointer<QObject> filter;
+        if (!filter) {
+            filter = new ShortcutFilter(app); // owned by the Qt application
+            app->installEventFilter(filter);
+        }
     }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -45,11 +51,17 @@ Application::~Application() {
         gInstance = nullptr;
 }
 
-Application* Application::Instance() { return gInstance; }
+Application* Application::Instance() {
+    return gInstance;
+}
 
-bool Application::Event_UnhandledException(const Failure&) { return false; }
+bool Application::Event_UnhandledException(const Failure&) {
+    return false;
+}
 
-void Application::SetMenuBar(Ref<platform::MenuBar> bar) { mMenuBar = std::move(bar); }
+void Application::SetMenuBar(Ref<platform::MenuBar> bar) {
+    mMenuBar = std::move(bar);
+}
 
 void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
     mMenuHandlers[itemName] = std::move(handler);
@@ -72,9 +84,13 @@ bool Application::RunMenuHandler(const QString& itemName, bool& handled) {
     return true;
 }
 
-Ref<FolderItem> Application::ExecutableFile() const { return platform::ExecutableFile(); }
+Ref<FolderItem> Application::ExecutableFile() const {
+    return platform::ExecutableFile();
+}
 
-QString Application::ShortVersion() const { return QCoreApplication::applicationVersion(); }
+QString Application::ShortVersion() const {
+    return QCoreApplication::applicationVersion();
+}
 
 void Application::DoEvents(int ms) {
     if (Thread::InFiber()) {
@@ -87,8 +103,12 @@ void Application::DoEvents(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
 }
 
-void Application::Quit() { session::RequestQuit(); }
+void Application::Quit() {
+    session::RequestQuit();
+}
 
-bool Application::QuitRequested() { return session::QuitRequested(); }
+bool Application::QuitRequested() {
+    return session::QuitRequested();
+}
 
 } // namespace platform

@@ -7,9 +7,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
-
-class QObject;
 
 namespace platform {
 
@@ -64,7 +61,6 @@ private:
 
     Ref<platform::MenuBar> mMenuBar;
     std::map<QString, std::function<bool()>> mMenuHandlers;
-    std::unique_ptr<QObject> mShortcutFilter;
 };
 
 } // namespace platform

@@ -98,6 +98,8 @@ void Control::Refresh() {
         mWidget->update();
 }
 
-void Control::Raise(const std::function<void()>& call) const { mOwner.Raise(call); }
+void Control::Raise(const std::function<void()>& call) const {
+    mOwner.Raise(call);
+}
 
 } // namespace platform

@@ -17,7 +17,9 @@ std::function<QString()> gDateHook;
 
 } // namespace
 
-int ScreenCount() { return static_cast<int>(QGuiApplication::screens().size()); }
+int ScreenCount() {
+    return static_cast<int>(QGuiApplication::screens().size());
+}
 
 ScreenInfo Screen(int index) {
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -27,7 +29,7 @@ ScreenInfo Screen(int index) {
     QScreen* screen = index == 0 ? QGuiApplication::primaryScreen() : screens[index];
     const QRect all = screen->geometry();
     const QRect available = screen->availableGeometry();
-    return {all.left(),       all.top(),        all.width(),           all.height(),
+    return {all.left(),       all.top(),       all.width(),       all.height(),
             available.left(), available.top(), available.width(), available.height()};
 }
 
@@ -45,7 +47,11 @@ QString ShortDateText() {
     return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 }
 
-void SetShowUrlHook(std::function<void(const QString&)> hook) { gUrlHook = std::move(hook); }
-void SetShortDateHook(std::function<QString()> hook) { gDateHook = std::move(hook); }
+void SetShowUrlHook(std::function<void(const QString&)> hook) {
+    gUrlHook = std::move(hook);
+}
+void SetShortDateHook(std::function<QString()> hook) {
+    gDateHook = std::move(hook);
+}
 
 } // namespace platform

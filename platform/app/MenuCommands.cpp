@@ -43,7 +43,9 @@ MenuItem* FindByKeys(const std::vector<MenuBar*>& bars, const QKeySequence& keys
 
 } // namespace
 
-void EnableMenuItems() { MenuCommands::EnableItems(); }
+void EnableMenuItems() {
+    MenuCommands::EnableItems();
+}
 
 void MenuCommands::EnableItems() {
     Ref<Window> front = Windows::Front();
@@ -64,7 +66,9 @@ void MenuCommands::EnableItems() {
         front->Raise([&front] { front->Event_EnableMenuItems(); });
 }
 
-void MenuCommands::Triggered(MenuItem& item) { Carry(item); }
+void MenuCommands::Triggered(MenuItem& item) {
+    Carry(item);
+}
 
 bool MenuCommands::Carry(MenuItem& item) {
     // Handlers may drop the item's last other holder.

@@ -70,7 +70,9 @@ void MenuItem::Dispose() {
     mAction.reset();
 }
 
-bool MenuItem::IsSeparator() const { return mKind == Kind::Separator || mText == QLatin1String("-"); }
+bool MenuItem::IsSeparator() const {
+    return mKind == Kind::Separator || mText == QLatin1String("-");
+}
 
 void MenuItem::SetText(const QString& text) {
     mText = text;
@@ -88,6 +90,11 @@ void MenuItem::SetShortcut(const QString& shortcut) {
 void MenuItem::UpdateActionText() {
     if (!mAction)
         return;
+    // A separator with text is drawn with its text by some styles.
+    if (IsSeparator()) {
+        mAction->setText(QString());
+        return;
+    }
     // The shortcut is shown, not registered: menu shortcuts are matched by the platform.
     QString shown = mText;
     if (!mKeys.isEmpty())
@@ -97,14 +104,18 @@ void MenuItem::UpdateActionText() {
         mMenu->setTitle(mText);
 }
 
-bool MenuItem::Enabled() const { return mAction && mAction->isEnabled(); }
+bool MenuItem::Enabled() const {
+    return mAction && mAction->isEnabled();
+}
 
 void MenuItem::SetEnabled(bool on) {
     if (mAction)
         mAction->setEnabled(on);
 }
 
-bool MenuItem::Checked() const { return mAction && mAction->isChecked(); }
+bool MenuItem::Checked() const {
+    return mAction && mAction->isChecked();
+}
 
 void MenuItem::SetChecked(bool on) {
     if (!mAction)

@@ -23,8 +23,8 @@ public:
     QString Title;
     QString Message;
     QString Explanation;
-    MessageDialogButton ActionButton;    // "OK", shown; Return presses it
-    MessageDialogButton CancelButton;    // "Cancel", hidden; Escape presses it
+    MessageDialogButton ActionButton; // "OK", shown; Return presses it
+    MessageDialogButton CancelButton; // "Cancel", hidden; Escape presses it
     MessageDialogButton AlternateActionButton;
 
     // Returns the button pressed. Raises PlatformUsageError in a game thread; during a quit it

@@ -11,17 +11,25 @@ std::function<void(Window&)> gWindowHook;
 
 } // namespace
 
-void SetModalResponder(ModalResponder responder) { gResponder = std::move(responder); }
-const ModalResponder& CurrentModalResponder() { return gResponder; }
+void SetModalResponder(ModalResponder responder) {
+    gResponder = std::move(responder);
+}
+const ModalResponder& CurrentModalResponder() {
+    return gResponder;
+}
 
-void SetModalWindowHook(std::function<void(Window&)> hook) { gWindowHook = std::move(hook); }
-const std::function<void(Window&)>& CurrentModalWindowHook() { return gWindowHook; }
+void SetModalWindowHook(std::function<void(Window&)> hook) {
+    gWindowHook = std::move(hook);
+}
+const std::function<void(Window&)>& CurrentModalWindowHook() {
+    return gWindowHook;
+}
 
 void RequireMainContext(const char* what) {
     // A modal loop inside a fiber would run the scheduler under its own feet.
     if (Thread::InFiber())
-        throw PlatformUsageError(QStringLiteral("%1 cannot run in a game thread")
-                                     .arg(QLatin1String(what)));
+        throw PlatformUsageError(
+            QStringLiteral("%1 cannot run in a game thread").arg(QLatin1String(what)));
 }
 
 } // namespace platform

@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 struct RunState {
+    int generation = 0; // tells a quit posted by an earlier run from one of this run
     bool running = false;
     bool quitRequested = false;
     bool quitting = false;
@@ -53,8 +54,8 @@ void FatalFailure(const Failure& failure) {
     QCoreApplication::exit(1);
 }
 
-void QuitStep() {
-    if (!gRun.running || gRun.quitting)
+void QuitStep(int generation) {
+    if (!gRun.running || gRun.quitting || generation != gRun.generation)
         return;
     gRun.quitting = true;
     if (!gRun.appClosed && gRun.app) {
@@ -82,23 +83,28 @@ void OpenStep() {
         session::RequestQuit();
 }
 
-bool gKeyboardFilterInstalled = false;
-
 } // namespace
 
 namespace session {
 
-bool Running() { return gRun.running; }
-bool QuitRequested() { return gRun.quitRequested; }
-bool Quitting() { return gRun.quitting; }
+bool Running() {
+    return gRun.running;
+}
+bool QuitRequested() {
+    return gRun.quitRequested;
+}
+bool Quitting() {
+    return gRun.quitting;
+}
 
 void RequestQuit() {
     if (gRun.quitRequested)
         return;
     gRun.quitRequested = true;
     if (gRun.running)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QuitStep(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [generation = gRun.generation] { QuitStep(generation); },
+            Qt::QueuedConnection);
 }
 
 } // namespace session
@@ -116,10 +122,7 @@ Runtime::Runtime(int& argc, char** argv, const RuntimeInfo& info) {
         QCoreApplication::setApplicationName(info.name);
         QCoreApplication::setApplicationVersion(info.version);
     }
-    if (!gKeyboardFilterInstalled) {
-        InstallKeyboardFilter(*qApp);
-        gKeyboardFilterInstalled = true;
-    }
+    InstallKeyboardFilter(*qApp); // once per application; again does nothing
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -133,7 +136,6 @@ Runtime::~Runtime() {
         // Menus still held by game globals must not outlive Qt with live widgets.
         MenuItem::DisposeAll();
         mQtApp.reset();
-        gKeyboardFilterInstalled = false;
     }
 }
 
@@ -142,7 +144,9 @@ void Runtime::AddShutdownStep(std::function<void()> step) {
 }
 
 int Runtime::Run(const Ref<Application>& app) {
+    static int runs = 0;
     gRun = RunState{};
+    gRun.generation = ++runs;
     gRun.running = true;
     gRun.app = app.Get();
     SetShuttingDown(false);
@@ -151,8 +155,8 @@ int Runtime::Run(const Ref<Application>& app) {
     });
     SetFatalFailureHook(&FatalFailure);
 
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { OpenStep(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { OpenStep(); }, Qt::QueuedConnection);
     QApplication::exec();
 
     Teardown();

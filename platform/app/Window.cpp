@@ -126,7 +126,8 @@ Qt::CursorShape ShapeOf(Cursor cursor) {
 } // namespace
 
 Window::Window(const WindowLayout& layout)
-    : mLayout(layout), mFullScreen(layout.fullScreen), mFrame(std::make_unique<WindowFrameWidget>(*this)) {
+    : mLayout(layout), mFullScreen(layout.fullScreen),
+      mFrame(std::make_unique<WindowFrameWidget>(*this)) {
     Qt::WindowFlags flags = layout.frame == Frame::Document ? Qt::Window : Qt::Dialog;
     if (layout.frame == Frame::ModalDialog)
         flags |= Qt::FramelessWindowHint;
@@ -160,7 +161,9 @@ Window::Window(const WindowLayout& layout)
     ApplyGeometry();
 }
 
-Window::~Window() { Dispose(false); }
+Window::~Window() {
+    Dispose(false);
+}
 
 void Window::Dispose(bool retireTimers) {
     if (mDisposed)
@@ -225,10 +228,8 @@ void Window::FrameResized() {
 void Window::ContentResized() {
     if (!mContent || mDisposed)
         return;
-    mContentWidth = mContent->width();
-    mContentHeight = mContent->height();
     for (Control* control : mControls)
-        control->FollowContentSize(mContentWidth, mContentHeight);
+        control->FollowContentSize(mContent->width(), mContent->height());
 }
 
 void Window::Raise(const std::function<void()>& call, bool evenIfClosed) {
@@ -342,7 +343,9 @@ void Window::Activated() {
         Windows::ToFront(*this);
 }
 
-bool Window::Visible() const { return !mClosed && !mDisposed && mFrame->isVisible(); }
+bool Window::Visible() const {
+    return !mClosed && !mDisposed && mFrame->isVisible();
+}
 
 void Window::SetFullScreen(bool on) {
     if (mFullScreen == on || mDisposed)
@@ -359,7 +362,9 @@ void Window::SetFullScreen(bool on) {
     }
 }
 
-QString Window::Title() const { return mLayout.title; }
+QString Window::Title() const {
+    return mLayout.title;
+}
 
 void Window::SetTitle(const QString& title) {
     mLayout.title = title;
@@ -379,8 +384,12 @@ int Window::Top() const {
     return mLayout.top;
 }
 
-int Window::Width() const { return mContent ? mContent->width() : mLayout.width; }
-int Window::Height() const { return mContent ? mContent->height() : mLayout.height; }
+int Window::Width() const {
+    return mContent ? mContent->width() : mLayout.width;
+}
+int Window::Height() const {
+    return mContent ? mContent->height() : mLayout.height;
+}
 
 void Window::SetLeft(int left) {
     mLayout.left = left;
@@ -412,8 +421,12 @@ void Window::Refresh() {
         mContent->update();
 }
 
-QWidget* Window::Content() const { return mContent; }
-QWidget* Window::TopLevel() const { return mFrame.get(); }
+QWidget* Window::Content() const {
+    return mContent;
+}
+QWidget* Window::TopLevel() const {
+    return mFrame.get();
+}
 
 void Window::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
     mMenuHandlers[itemName] = std::move(handler);
@@ -445,8 +458,12 @@ void Window::AddTimer(Timer& timer) {
 }
 
 void Window::Event_Paint(Graphics&) {}
-bool Window::Event_KeyDown(const QString&) { return false; }
-bool Window::Event_MouseDown(int, int) { return false; }
+bool Window::Event_KeyDown(const QString&) {
+    return false;
+}
+bool Window::Event_MouseDown(int, int) {
+    return false;
+}
 
 void Window::Paint(QPainter& painter) {
     if (mClosed || mDisposed)
@@ -477,7 +494,9 @@ bool Window::KeyPressed(QKeyEvent& event) {
     return consumed;
 }
 
-void Window::AddControl(Control& control) { mControls.push_back(&control); }
+void Window::AddControl(Control& control) {
+    mControls.push_back(&control);
+}
 
 void Window::RemoveControl(Control& control) {
     std::erase(mControls, &control);
@@ -514,7 +533,8 @@ bool Window::MouseEvent(QObject* watched, QEvent& event) {
     const QEvent::Type type = event.type();
     if (type == QEvent::Enter || type == QEvent::Leave) {
         if (Control* control = ControlOf(watched)) {
-            const auto& handler = type == QEvent::Enter ? control->OnMouseEnter : control->OnMouseExit;
+            const auto& handler =
+                type == QEvent::Enter ? control->OnMouseEnter : control->OnMouseExit;
             if (handler)
                 control->Raise(handler);
         }
@@ -611,7 +631,8 @@ bool Window::MouseEvent(QObject* watched, QEvent& event) {
         }
         return true;
     }
-    Control* hit = HitTest(point, [](const Control& c) { return static_cast<bool>(c.OnMouseMove); });
+    Control* hit =
+        HitTest(point, [](const Control& c) { return static_cast<bool>(c.OnMouseMove); });
     if (hit) {
         const QPoint at = point - hit->Widget()->pos();
         hit->Raise([&] { hit->OnMouseMove(at.x(), at.y()); });

@@ -34,9 +34,9 @@ enum class Frame {
 };
 
 enum class Placement {
-    Default,      // Left and Top as laid out
-    MainScreen,   // centred on screen 0
-    ParentWindow  // centred over the window in front when it opens (else screen 0)
+    Default,     // Left and Top as laid out
+    MainScreen,  // centred on screen 0
+    ParentWindow // centred over the window in front when it opens (else screen 0)
 };
 
 enum class Cursor { Standard, PointingFinger };
@@ -53,15 +53,15 @@ struct WindowLayout {
     bool visible = true;
     bool fullScreen = false;
     Placement placement = Placement::Default;
-    QColor backColor{};       // invalid: the style's window colour
-    Ref<MenuBar> menuBar{};   // shown above the content of a Document window
+    QColor backColor{};     // invalid: the style's window colour
+    Ref<MenuBar> menuBar{}; // shown above the content of a Document window
 };
 
 // The base of every game window: a parentless top-level widget whose content area holds the
 // controls. The derived constructor is the layout; windows are made and found through Windows.
 class Window : public std::enable_shared_from_this<Window> {
 public:
-    explicit Window(const WindowLayout& layout);
+    explicit Window(const WindowLayout& layout = {});
     virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -106,6 +106,7 @@ public:
 
     virtual void Event_Open() {}
     virtual void Event_Close() {}
+    // Paints the content area, over its back colour.
     virtual void Event_Paint(Graphics& g);
     // The typed character (control characters for keys without text); true consumes it.
     virtual bool Event_KeyDown(const QString& key);
@@ -129,7 +130,7 @@ private:
     void Raise(const std::function<void()>& call, bool evenIfClosed = false);
     bool RunMenuHandler(const QString& itemName, bool& handled);
 
-    void Opened();             // controls' OnOpen, Event_Open, Show when laid out visible
+    void Opened(); // controls' OnOpen, Event_Open, Show when laid out visible
     // Releases the widgets without events; timers are retired unless their owner is already
     // being destroyed (they are its members).
     void Dispose(bool retireTimers = true);
@@ -157,12 +158,10 @@ private:
     bool mClosed = false;
     bool mDisposed = false;
     bool mFullScreen = false;
-    int mContentWidth = 0;
-    int mContentHeight = 0;
-    std::unique_ptr<QWidget> mFrame;   // the top-level widget
-    QWidget* mContent = nullptr;       // child of mFrame
+    std::unique_ptr<QWidget> mFrame;    // the top-level widget
+    QWidget* mContent = nullptr;        // child of mFrame
     QMenuBar* mMenuBarWidget = nullptr; // child of mFrame
-    std::vector<Control*> mControls;   // creation order
+    std::vector<Control*> mControls;    // creation order
     std::vector<Timer*> mTimers;
     std::vector<QEventLoop*> mModalLoops;
     std::map<QString, std::function<bool()>> mMenuHandlers;

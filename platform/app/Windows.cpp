@@ -32,7 +32,9 @@ Registry& Reg() {
     return registry;
 }
 
-Ref<Window> RefTo(Window* window) { return Ref<Window>(window->weak_from_this().lock()); }
+Ref<Window> RefTo(Window* window) {
+    return Ref<Window>(window->weak_from_this().lock());
+}
 
 } // namespace
 
@@ -77,7 +79,9 @@ void Windows::ToFront(Window& window) {
     reg.zOrder.push_back(&window);
 }
 
-int Windows::OpenCount() { return static_cast<int>(Reg().open.size()); }
+int Windows::OpenCount() {
+    return static_cast<int>(Reg().open.size());
+}
 
 std::vector<Ref<Window>> Windows::Open() {
     std::vector<Ref<Window>> result;

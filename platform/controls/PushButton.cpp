@@ -28,7 +28,9 @@ void PushButton::SetDefault(bool on) {
         mButton->setDefault(on);
 }
 
-void PushButton::SetCancel(bool on) { mStyle.isCancel = on; }
+void PushButton::SetCancel(bool on) {
+    mStyle.isCancel = on;
+}
 
 bool PushButton::AnswersKey(DialogKey key) const {
     return key == DialogKey::Default ? mStyle.isDefault : mStyle.isCancel;

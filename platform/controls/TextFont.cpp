@@ -4,7 +4,8 @@ namespace platform {
 
 QFont ToQFont(const TextFont& font) {
     QFont result;
-    if (font.name.isEmpty() || font.name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0) {
+    if (font.name.isEmpty() ||
+        font.name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0) {
         result.setFamily(QStringLiteral("Sans Serif"));
         result.setStyleHint(QFont::SansSerif);
     } else {

@@ -47,7 +47,8 @@ int RunToQuit(const Ref<Application>& app, int limitMs) {
 }
 
 WindowScope::WindowScope(Ref<TestApplication> app) : mApp(std::move(app)) {
-    SetFailureHandler([app = mApp.Get()](const Failure& f) { return app->Event_UnhandledException(f); });
+    SetFailureHandler(
+        [app = mApp.Get()](const Failure& f) { return app->Event_UnhandledException(f); });
 }
 
 WindowScope::~WindowScope() {

@@ -135,9 +135,8 @@ TEST_F(ApplicationTest, AnUnhandledFailureEndsTheRunWithCodeOne) {
     bool laterEventRan = false;
     app->onOpen = [&] {
         Windows::Get<Document>();
-        QTimer::singleShot(0, &steps, [] {
-            QTest::keyClick(Windows::IfOpen<Document>()->Content(), Qt::Key_A);
-        });
+        QTimer::singleShot(
+            0, &steps, [] { QTest::keyClick(Windows::IfOpen<Document>()->Content(), Qt::Key_A); });
         QTimer::singleShot(200, &steps, [&] { laterEventRan = true; });
     };
     EXPECT_EQ(RunToQuit(app), 1);
@@ -155,6 +154,8 @@ TEST_F(ApplicationTest, QuitFromInsideAModalLoopClosesEverythingNewestFirst) {
     std::weak_ptr<Thread> worker;
     int workerSlices = 0;
     bool workerUnwound = false;
+    int slicesAtClose = -1;
+    int slicesAfterQuit = -1;
     app->onOpen = [&] {
         Windows::Get<Document>();
         auto thread = platform::testing::StartThread([&] {
@@ -175,8 +176,15 @@ TEST_F(ApplicationTest, QuitFromInsideAModalLoopClosesEverythingNewestFirst) {
         dialogClosedAfterModal = dialog->Closed();
         Windows::Get<Dialog>()->ShowModal();
         secondModalReturned = true;
+        // Events still run here, game threads no longer do.
+        for (int i = 0; i < 5; ++i)
+            Application::DoEvents(5);
+        slicesAfterQuit = workerSlices - slicesAtClose;
     };
-    app->onClose = [&] { Log().push_back(QStringLiteral("application closed")); };
+    app->onClose = [&] {
+        Log().push_back(QStringLiteral("application closed"));
+        slicesAtClose = workerSlices;
+    };
     EXPECT_EQ(RunToQuit(app), 0);
     EXPECT_TRUE(dialogClosedAfterModal);
     EXPECT_TRUE(secondModalReturned);
@@ -184,6 +192,7 @@ TEST_F(ApplicationTest, QuitFromInsideAModalLoopClosesEverythingNewestFirst) {
                                            "document closed"};
     EXPECT_EQ(Log(), expected);
     EXPECT_GT(workerSlices, 0);
+    EXPECT_EQ(slicesAfterQuit, 0);
     EXPECT_TRUE(workerUnwound) << "game threads end with the run";
     EXPECT_TRUE(worker.expired());
 }
@@ -191,7 +200,8 @@ TEST_F(ApplicationTest, QuitFromInsideAModalLoopClosesEverythingNewestFirst) {
 TEST_F(ApplicationTest, DoEventsRunsPendingEventsOrYieldsInAGameThread) {
     WindowScope scope;
     bool ran = false;
-    QMetaObject::invokeMethod(&steps, [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &steps, [&] { ran = true; }, Qt::QueuedConnection);
     Application::DoEvents(-1);
     EXPECT_TRUE(ran);
 

@@ -271,8 +271,7 @@ TEST_F(MenusTest, PopUpReturnsTheChosenItemOrNull) {
     EXPECT_EQ(chosen.Get(), levels->Item(1).Get());
     EXPECT_FALSE(levels->PopUp()) << "dismissed";
     ASSERT_EQ(hooks.Requests().size(), 2u);
-    EXPECT_EQ(hooks.Requests()[0].choices,
-              QStringList({"Level 1", "Level 2", "Level 3"}));
+    EXPECT_EQ(hooks.Requests()[0].choices, QStringList({"Level 1", "Level 2", "Level 3"}));
     EXPECT_THROW(levels->Item(3), OutOfBoundsException);
 
     platform::testing::Harness harness;

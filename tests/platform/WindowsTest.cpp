@@ -1,7 +1,7 @@
+#include "platform/app/Windows.h"
 #include "platform/app/Application.h"
 #include "platform/app/Desktop.h"
 #include "platform/app/Window.h"
-#include "platform/app/Windows.h"
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
 #include "platform/testing/Harness.h"
@@ -101,8 +101,9 @@ public:
         First.OnOpen = [this] { log.push_back(QStringLiteral("first control")); };
         Second.OnOpen = [this] { log.push_back(QStringLiteral("second control")); };
         onOpen = [this] {
-            log.push_back(Windows::IfOpen<OrderedWindow>().Get() == this ? QStringLiteral("registered")
-                                                                        : QStringLiteral("unknown"));
+            log.push_back(Windows::IfOpen<OrderedWindow>().Get() == this
+                              ? QStringLiteral("registered")
+                              : QStringLiteral("unknown"));
             log.push_back(Visible() ? QStringLiteral("shown") : QStringLiteral("not shown"));
         };
     }
@@ -125,8 +126,8 @@ void ClickContent(Window& window, QPoint at = {10, 10}) {
 
 TEST_F(WindowsTest, GetLaysOutRegistersOpensControlsThenWindowThenShows) {
     auto w = Windows::Get<OrderedWindow>();
-    const std::vector<QString> expected = {"layout", "first control", "second control", "open",
-                                           "registered", "not shown"};
+    const std::vector<QString> expected = {"layout", "first control", "second control",
+                                           "open",   "registered",    "not shown"};
     EXPECT_EQ(w->log, expected);
     EXPECT_TRUE(w->Visible());
     EXPECT_EQ(Windows::Get<OrderedWindow>().Get(), w.Get()); // the open one, not a new one
@@ -243,9 +244,9 @@ TEST_F(WindowsTest, ReturnAndEscapePressTheDefaultAndCancelButtonsWhenThereAreSo
         bool pressed; // else the key reaches Event_KeyDown
     };
     const Case cases[] = {
-        {true, false, Qt::Key_Return, true},  {true, false, Qt::Key_Enter, true},
-        {true, false, Qt::Key_Escape, false}, {false, true, Qt::Key_Escape, true},
-        {false, true, Qt::Key_Return, false}, {false, false, Qt::Key_Return, false},
+        {true, false, Qt::Key_Return, true},   {true, false, Qt::Key_Enter, true},
+        {true, false, Qt::Key_Escape, false},  {false, true, Qt::Key_Escape, true},
+        {false, true, Qt::Key_Return, false},  {false, false, Qt::Key_Return, false},
         {false, false, Qt::Key_Escape, false}, {true, true, Qt::Key_Escape, true},
         {true, true, Qt::Key_Return, true},
     };
@@ -261,7 +262,7 @@ TEST_F(WindowsTest, ReturnAndEscapePressTheDefaultAndCancelButtonsWhenThereAreSo
         w->Button.OnAction = [&presses] { ++presses; };
         QTest::keyClick(w->Content(), c.key);
         SCOPED_TRACE(::testing::Message() << "default " << c.isDefault << ", cancel " << c.isCancel
-                                        << ", key " << std::hex << c.key);
+                                          << ", key " << std::hex << c.key);
         EXPECT_EQ(presses, c.pressed ? 1 : 0);
         EXPECT_EQ(w->keys.size(), c.pressed ? 0u : 1u);
         w->Close();
@@ -272,11 +273,12 @@ TEST_F(WindowsTest, WindowManagerCloseNeedsACloseBox) {
     for (bool closeBox : {true, false}) {
         class Boxed final : public Probe {
         public:
-            explicit Boxed(bool box) : Probe([box] {
-                  WindowLayout l;
-                  l.closeBox = box;
-                  return l;
-              }()) {}
+            explicit Boxed(bool box)
+                : Probe([box] {
+                      WindowLayout l;
+                      l.closeBox = box;
+                      return l;
+                  }()) {}
         };
         auto w = New<Boxed>(closeBox);
         w->Show();
@@ -311,8 +313,11 @@ TEST_F(WindowsTest, PlacementCentresWithTruncatedHalves) {
     ASSERT_EQ((screen.Width - 301) % 2, 1) << "the case needs an odd difference";
     Windows::Get<Parent>();
     for (const Case& c : cases) {
-        auto w = New<Probe>(WindowLayout{.left = 7, .top = 9, .width = c.width,
-                                         .height = c.height, .visible = false,
+        auto w = New<Probe>(WindowLayout{.left = 7,
+                                         .top = 9,
+                                         .width = c.width,
+                                         .height = c.height,
+                                         .visible = false,
                                          .placement = c.placement});
         EXPECT_EQ(w->Left(), c.left) << "width " << c.width;
         EXPECT_EQ(w->Top(), c.top) << "height " << c.height;
@@ -326,8 +331,13 @@ TEST_F(WindowsTest, ShowModalWaitsUntilTheWindowClosesOrHides) {
         ModalHooks hooks;
         auto w = Windows::Get<HiddenProbe>();
         // A timer of the modal window itself ends the wait: timers run inside the loop.
-        hooks.OnModalWindow([hide](Window& modal) {
-            QTimer::singleShot(20, [&modal, hide] { hide ? modal.Hide() : modal.Close(); });
+        QObject steps;
+        hooks.OnModalWindow([hide, &steps](Window& modal) {
+            QTimer::singleShot(20, &steps, [&modal, hide] { hide ? modal.Hide() : modal.Close(); });
+            QTimer::singleShot(5000, &steps, [&modal] {
+                ADD_FAILURE() << "the modal loop outlived its window";
+                modal.Close();
+            });
         });
         w->ShowModal();
         EXPECT_EQ(hooks.ModalWindows(), 1);

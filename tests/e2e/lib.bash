@@ -1,0 +1,72 @@
+# Shared steps of the end-to-end scripts: a private home for the program, starting it, finding its
+# window and waiting for it to end. Source it with the program's path as $1.
+
+exe=${1:?usage: $0 path/to/korvane}
+if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
+    echo "no X display or xdotool: skipped"
+    exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-e2e.XXXXXX")
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+pid=
+
+start_program() {
+    "$exe" >"$work/output.log" 2>&1 &
+    pid=$!
+}
+
+fail() {
+    echo "FAILED: $*"
+    echo "--- program output ($work/output.log):"
+    cat "$work/output.log"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+
+# Prints the id of the program's visible window with this title, waiting up to 30 s.
+wait_for_window() {
+    timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
+}
+
+# Prints the id of the program's visible window of this content size, waiting up to 30 s.
+wait_for_window_sized() {
+    local id
+    for _ in $(seq 300); do
+        for id in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
+            if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1x$2\$"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+screenshot() {
+    sleep 0.5 # let the first frame be drawn
+    import -window root "$work/$1.png" || fail "screenshot $1 failed"
+}
+
+# Waits up to 10 s for the program to end and checks its exit status.
+expect_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "still running 10 s later"
+    wait "$pid"
+    local status=$?
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+finish() {
+    echo "$1; screenshots in $work"
+    rm -rf "$work/data" "$work/config" "$work/runtime"
+    exit 0
+}
