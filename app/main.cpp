@@ -1,3 +1,5 @@
+#include "assets/Assets.h"
+#include "assets/Media.h"
 #include "core/App.h"
 #include "core/MenuBar1.h"
 #include "core/Module1.h"
@@ -9,10 +11,12 @@
 int main(int argc, char** argv) {
     platform::Runtime runtime(argc, argv);
 
-    // The core reaches the windows above it only through these.
+    // The core reaches the windows and the media above it only through these.
     Services::ShowOpeningSplash = [] { platform::Windows::Get<frmOpenSplash>()->ShowModal(); };
+    Assets::ConnectStartUp();
 
     runtime.AddShutdownStep([] {
+        Assets::ReleaseCaches();
         Module1::ResetAll();
         MenuBar1::Release();
     });

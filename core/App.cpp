@@ -33,6 +33,10 @@ bool Switch(iniClass& ini, const QString& section, const QString& key) {
 namespace Services {
 std::function<void()> ShowOpeningSplash;
 std::function<void(int32_t, int32_t)> RunNameEntry;
+std::function<void(int32_t)> RunMusicLoader;
+std::function<void()> PreLoadFXPictures;
+std::function<void()> SetSoundFXVol;
+std::function<void()> PreloadModels;
 } // namespace Services
 
 App::App() {
@@ -48,8 +52,13 @@ App& App::Instance() {
 }
 
 void App::Event_Open() {
+    // The theme loads whenever the steps below yield, so the menu seldom waits for it.
+    if (Services::RunMusicLoader)
+        Services::RunMusicLoader(1);
     modINICheck::CheckINILocation(kFolderName);
     Module1::r = platform::New<platform::Random>();
+    if (Services::PreLoadFXPictures)
+        Services::PreLoadFXPictures();
     Main();
     AutoQuit = true;
     if (!platform::MoviePlaybackAvailable()) {
@@ -80,6 +89,10 @@ void App::Main() {
     StarCount = std::min(platform::ToInt32(Number(ini, options, QStringLiteral("StarCount"), 25)),
                          int32_t{1000});
     myAmbientLight = platform::ToInt32(Number(ini, options, QStringLiteral("Gamma"), 80));
+    if (Services::SetSoundFXVol)
+        Services::SetSoundFXVol();
+    if (Services::PreloadModels)
+        Services::PreloadModels();
 
     const QString game = QStringLiteral("Game");
     QString played;

@@ -38,8 +38,9 @@ Ref<XmlDocument> DefaultList() {
     static const int scores[kEntries] = {15000, 10000, 7500, 5000, 3000, 2000, 1000, 500, 250, 50};
     QString text = QStringLiteral("<HighScores>");
     for (int score : scores)
-        text += QStringLiteral("<List><Name>Unknown</Name><Score>%1</Score><Date>None</Date></List>")
-                    .arg(score);
+        text +=
+            QStringLiteral("<List><Name>Unknown</Name><Score>%1</Score><Date>None</Date></List>")
+                .arg(score);
     text += QStringLiteral("</HighScores>");
     return platform::New<XmlDocument>(text);
 }

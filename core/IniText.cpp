@@ -5,8 +5,12 @@ namespace {
 
 constexpr QChar CR = u'\r';
 
-QString Header(const QString& section) { return u'[' + section + u']'; }
-QString KeyLine(const QString& key, const QString& value) { return key + u'=' + value + CR; }
+QString Header(const QString& section) {
+    return u'[' + section + u']';
+}
+QString KeyLine(const QString& key, const QString& value) {
+    return key + u'=' + value + CR;
+}
 
 // Text up to the next CR, or to the end when a hand-edited file lacks its last line break.
 QString UpToCR(const QString& text, qsizetype from) {
@@ -43,8 +47,8 @@ QString Write(const QString& text, const QString& section, const QString& key,
 
     const QString front = text.left(header);
     const qsizetype headerEnd = text.indexOf(CR, header);
-    const QString headerLine = headerEnd < 0 ? text.mid(header) + CR
-                                             : text.mid(header, headerEnd - header + 1);
+    const QString headerLine =
+        headerEnd < 0 ? text.mid(header) + CR : text.mid(header, headerEnd - header + 1);
     const QString body = headerEnd < 0 ? QString() : text.mid(headerEnd + 1);
 
     // A section's lines run up to the first CR that a "[" follows; the next header onward stays

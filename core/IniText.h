@@ -14,7 +14,8 @@ QString Read(const QString& text, const QString& section, const QString& key);
 // The file text after giving key this value in section: replaces the value of the first matching
 // key line in the section or adds the line at the section's end, adding the section at the end of
 // the file when it is missing. Every other character stays as it was.
-QString Write(const QString& text, const QString& section, const QString& key, const QString& value);
+QString Write(const QString& text, const QString& section, const QString& key,
+              const QString& value);
 
 // The whole text of a new file holding just this one value.
 QString NewFile(const QString& section, const QString& key, const QString& value);

@@ -47,7 +47,9 @@ Ref<MenuBar1> MenuBar1::Instance() {
     return bar;
 }
 
-void MenuBar1::Release() { TheBar().Reset(); }
+void MenuBar1::Release() {
+    TheBar().Reset();
+}
 
 void MenuBar1::Constructor() {
     Untitled0();

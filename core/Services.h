@@ -15,4 +15,16 @@ extern std::function<void()> ShowOpeningSplash;
 // list; returns when the window has closed.
 extern std::function<void(int32_t place, int32_t score)> RunNameEntry;
 
+// The media steps of the start-up. They live in the asset catalogue above the core; each is
+// skipped while unset.
+
+// Starts a background music loader for song 1 (the opening theme) or 2 (the game song).
+extern std::function<void(int32_t songNum)> RunMusicLoader;
+// Builds the bullet-impact template and cuts the explosion frames; yields after every frame.
+extern std::function<void()> PreLoadFXPictures;
+// Puts the volume preferences on the effect sounds and the loaded music.
+extern std::function<void()> SetSoundFXVol;
+// Builds the enemy model templates.
+extern std::function<void()> PreloadModels;
+
 } // namespace Services

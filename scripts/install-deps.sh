@@ -9,7 +9,7 @@ packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libboost-context-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
-    libgl1-mesa-dri xvfb xauth xdotool imagemagick
+    libgl1-mesa-dri xvfb xauth xdotool imagemagick fonts-dejavu-core
     libgtest-dev libbenchmark-dev
 )
 
@@ -25,4 +25,4 @@ sudo=()
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null

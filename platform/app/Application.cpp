@@ -64,21 +64,19 @@ void Application::SetMenuBar(Ref<platform::MenuBar> bar) {
 }
 
 void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
-    mMenuHandlers[itemName] = std::move(handler);
+    mMenuHandlers.Add(itemName, std::move(handler));
 }
 
 bool Application::BindsMenuItem(const QString& itemName) const {
-    auto it = mMenuHandlers.find(itemName);
-    return it != mMenuHandlers.end() && it->second;
+    return mMenuHandlers.Binds(itemName);
 }
 
 bool Application::RunMenuHandler(const QString& itemName, bool& handled) {
-    auto it = mMenuHandlers.find(itemName);
-    if (it == mMenuHandlers.end() || !it->second)
+    const auto handler = mMenuHandlers.Find(itemName);
+    if (!handler)
         return false;
     // A handler that fails is abandoned like any event; the command counts as answered.
     bool result = true;
-    auto handler = it->second; // the handler may rebind its own name
     Dispatch([&] { result = handler(); });
     handled = result;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/MenuHandlers.h"
 #include "platform/errors/Exceptions.h"
 #include "platform/errors/Ref.h"
 
@@ -60,7 +61,7 @@ private:
     bool RunMenuHandler(const QString& itemName, bool& handled);
 
     Ref<platform::MenuBar> mMenuBar;
-    std::map<QString, std::function<bool()>> mMenuHandlers;
+    MenuHandlers mMenuHandlers;
 };
 
 } // namespace platform

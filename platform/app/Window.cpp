@@ -429,20 +429,18 @@ QWidget* Window::TopLevel() const {
 }
 
 void Window::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
-    mMenuHandlers[itemName] = std::move(handler);
+    mMenuHandlers.Add(itemName, std::move(handler));
 }
 
 bool Window::BindsMenuItem(const QString& itemName) const {
-    auto it = mMenuHandlers.find(itemName);
-    return it != mMenuHandlers.end() && it->second;
+    return mMenuHandlers.Binds(itemName);
 }
 
 bool Window::RunMenuHandler(const QString& itemName, bool& handled) {
-    auto it = mMenuHandlers.find(itemName);
-    if (it == mMenuHandlers.end() || !it->second || mClosed)
+    const auto handler = mMenuHandlers.Find(itemName);
+    if (!handler || mClosed)
         return false;
     bool result = true; // a failing handler is abandoned; the command counts as answered
-    auto handler = it->second;
     Raise([&] { result = handler(); });
     handled = result;
     return true;

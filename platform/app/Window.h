@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/MenuHandlers.h"
 #include "platform/errors/Ref.h"
 
 #include <QColor>
@@ -164,7 +165,7 @@ private:
     std::vector<Control*> mControls;    // creation order
     std::vector<Timer*> mTimers;
     std::vector<QEventLoop*> mModalLoops;
-    std::map<QString, std::function<bool()>> mMenuHandlers;
+    MenuHandlers mMenuHandlers;
 
     // The click whose mouse-up was asked for: a control, or the window itself.
     bool mCaptured = false;

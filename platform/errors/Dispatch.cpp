@@ -39,10 +39,18 @@ void Fatal(const Failure& f) {
 
 } // namespace
 
-void SetFailureHandler(FailureHandler handler) { gHandler = std::move(handler); }
-void SetFatalFailureHook(std::function<void(const Failure&)> hook) { gFatalHook = std::move(hook); }
-int DroppedFailures() { return gDropped; }
-void SetShuttingDown(bool down) { gShuttingDown = down; }
+void SetFailureHandler(FailureHandler handler) {
+    gHandler = std::move(handler);
+}
+void SetFatalFailureHook(std::function<void(const Failure&)> hook) {
+    gFatalHook = std::move(hook);
+}
+int DroppedFailures() {
+    return gDropped;
+}
+void SetShuttingDown(bool down) {
+    gShuttingDown = down;
+}
 
 void ReportFailure(const Failure& failure) {
     if (gInHandler || gShuttingDown) {

@@ -2,6 +2,8 @@
 
 #include "platform/files/TextStreams.h"
 #include "platform/graphics/Picture.h"
+#include "platform/movie/Movie.h"
+#include "platform/sound/Sound.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,6 +157,14 @@ Ref<Picture> FolderItem::OpenAsPicture() const {
     if (Directory())
         return nullptr;
     return Picture::Load(mPath);
+}
+
+Ref<Sound> FolderItem::OpenAsSound() const {
+    return Sound::Open(mPath);
+}
+
+Ref<Movie> FolderItem::OpenAsMovie() const {
+    return Movie::Open(mPath);
 }
 
 Ref<FolderItem> ExecutableFile() {

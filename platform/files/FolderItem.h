@@ -6,7 +6,9 @@
 
 namespace platform {
 
+class Movie;
 class Picture;
+class Sound;
 class TextInputStream;
 class TextOutputStream;
 
@@ -47,6 +49,10 @@ public:
 
     // BMP or PNG through QImage; null when missing or unreadable.
     Ref<Picture> OpenAsPicture() const;
+    // WAV or MP3; null when missing or unreadable. Silent without a sound device.
+    Ref<Sound> OpenAsSound() const;
+    // A movie whose video libavcodec decodes; null when missing or unreadable.
+    Ref<Movie> OpenAsMovie() const;
 
 private:
     QString mPath; // absolute and clean

@@ -16,6 +16,8 @@ bool MoviePlaybackAvailable() {
            avcodec_find_decoder(AV_CODEC_ID_MPEG4) != nullptr;
 }
 
-void SetMoviePlaybackAvailableHook(std::function<bool()> hook) { gHook = std::move(hook); }
+void SetMoviePlaybackAvailableHook(std::function<bool()> hook) {
+    gHook = std::move(hook);
+}
 
 } // namespace platform

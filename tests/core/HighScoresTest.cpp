@@ -1,5 +1,5 @@
-#include "core/App.h"
 #include "core/HighScores.h"
+#include "core/App.h"
 #include "core/Module1.h"
 #include "core/Services.h"
 #include "platform/app/Modal.h"

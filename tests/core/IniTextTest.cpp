@@ -5,7 +5,9 @@
 namespace {
 
 // Files in these tables are written with '|' for CR so that the line structure stays visible.
-QString Lines(const char* s) { return QString::fromUtf8(s).replace(u'|', u'\r'); }
+QString Lines(const char* s) {
+    return QString::fromUtf8(s).replace(u'|', u'\r');
+}
 
 struct ReadCase {
     const char* name;
@@ -65,8 +67,8 @@ TEST(IniText, WriteReplacesOrAddsOneLineAndKeepsEverythingElse) {
          "[Game]|PlayedBefore=1|[Options]|UseSounds=1|"},
         {"order of sections and keys is kept", "[Game]|B=1|A=2|[Options]|Z=1|", "Game", "A", "5",
          "[Game]|B=1|A=5|[Options]|Z=1|"},
-        {"key of a later section is not touched",
-         "[Options]|Gamma=70|[Game]|PlayedBefore=1|", "Options", "PlayedBefore", "0",
+        {"key of a later section is not touched", "[Options]|Gamma=70|[Game]|PlayedBefore=1|",
+         "Options", "PlayedBefore", "0",
          "[Options]|Gamma=70|PlayedBefore=0|[Game]|PlayedBefore=1|"},
         {"empty section runs into the next one's lines", "[Options]|[Game]|PlayedBefore=1|",
          "Options", "PlayedBefore", "0", "[Options]|[Game]|PlayedBefore=0|"},
@@ -74,8 +76,8 @@ TEST(IniText, WriteReplacesOrAddsOneLineAndKeepsEverythingElse) {
          "[Options]|[Game]|PlayedBefore=1|", "Options", "Gamma", "80",
          "[Options]|[Game]|PlayedBefore=1|Gamma=80|"},
         {"CR LF: no header ends a section, line feeds stay",
-         "[Options]|\nGamma=70|\n[Game]|\nUseArrivalMovie=1|\n", "Options", "UseArrivalMovie",
-         "0", "[Options]|\nGamma=70|\n[Game]|\nUseArrivalMovie=0|\n"},
+         "[Options]|\nGamma=70|\n[Game]|\nUseArrivalMovie=1|\n", "Options", "UseArrivalMovie", "0",
+         "[Options]|\nGamma=70|\n[Game]|\nUseArrivalMovie=0|\n"},
         {"CR LF: a missing key goes to the end of the file", "[Options]|\nGamma=70|\n[Game]|\n",
          "Options", "StarCount", "30", "[Options]|\nGamma=70|\n[Game]|\nStarCount=30|"},
         {"last key line without CR is replaced whole", "[Options]|Gamma=65", "Options", "Gamma",
