@@ -1,5 +1,6 @@
 // The renderer on Mesa llvmpipe: a game-sized scene of 2,000 objects in an 800 x 600 view.
 // Needs an X display: run under xvfb-run -a.
+#include "platform/app/Runtime.h"
 #include "platform/app/Window.h"
 #include "platform/gl/RenderList.h"
 #include "platform/gl/SceneRenderer.h"
@@ -15,7 +16,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -181,14 +181,7 @@ int main(int argc, char** argv) {
         return 77;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    // As the runtime sets up the program.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
+    platform::ConfigureOpenGL(); // as the runtime sets up the program
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

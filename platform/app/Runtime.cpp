@@ -109,15 +109,19 @@ void RequestQuit() {
 
 } // namespace session
 
+void ConfigureOpenGL() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
 Runtime::Runtime(int& argc, char** argv, const RuntimeInfo& info) {
     if (!QCoreApplication::instance()) {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        QSurfaceFormat format;
-        format.setVersion(3, 3);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setDepthBufferSize(24);
-        format.setSwapInterval(0);
-        QSurfaceFormat::setDefaultFormat(format);
+        ConfigureOpenGL();
         mQtApp = std::make_unique<QApplication>(argc, argv);
         QCoreApplication::setApplicationName(info.name);
         QCoreApplication::setApplicationVersion(info.version);

@@ -12,6 +12,11 @@ class QApplication;
 
 namespace platform {
 
+// Before the QApplication exists: one OpenGL share group for every view, and the GL format the
+// renderer needs (3.3 core, depth 24, no vsync). The runtime calls it; GL tests and benchmarks that
+// make their own QApplication call it first.
+void ConfigureOpenGL();
+
 struct RuntimeInfo {
     QString name = QStringLiteral("Korvane");
     QString version = QStringLiteral("1.0");

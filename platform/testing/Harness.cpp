@@ -1,5 +1,6 @@
 #include "platform/testing/Harness.h"
 
+#include "platform/errors/Exceptions.h"
 #include "platform/threads/Scheduler.h"
 #include "platform/timers/TimerQueue.h"
 
@@ -136,6 +137,22 @@ bool Harness::RunUntil(const std::function<bool()>& done, double limitMicrosecon
     if (done())
         return true;
     return Run(Now() + limitMicroseconds, done);
+}
+
+int RefusedInGameThread(const std::vector<std::function<void()>>& calls) {
+    Harness harness;
+    int refusals = 0;
+    StartThread([&] {
+        for (const auto& call : calls) {
+            try {
+                call();
+            } catch (const PlatformUsageError&) {
+                ++refusals;
+            }
+        }
+    });
+    harness.RunFor(1000);
+    return refusals;
 }
 
 } // namespace platform::testing

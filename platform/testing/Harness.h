@@ -27,6 +27,10 @@ private:
 // Makes a FunctionThread and runs it.
 Ref<FunctionThread> StartThread(std::function<void()> body);
 
+// Makes each call from inside a game thread, on a harness of its own, and counts the calls that
+// the platform refused with PlatformUsageError (modal loops are not allowed there).
+int RefusedInGameThread(const std::vector<std::function<void()>>& calls);
+
 // Runs timers, posted events and game threads on a virtual clock, deterministically: time stands
 // still while anything can run and jumps to the next due entry when nothing can. Uses the
 // installed VirtualClock, or installs one of its own for its lifetime. Ending the harness kills

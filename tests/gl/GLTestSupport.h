@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/Runtime.h"
 #include "platform/app/Window.h"
 #include "platform/gl/View.h"
 #include "platform/testing/TestApplication.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSurfaceFormat>
 #include <QTest>
 #include <QWidget>
 
@@ -25,13 +25,7 @@ namespace gl_test {
 // As the runtime sets up the real program, before the test main makes the application: one
 // share group for every GL widget, OpenGL 3.3 core with a depth buffer.
 inline const bool kOpenGLConfigured = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
+    platform::ConfigureOpenGL();
     return true;
 }();
 

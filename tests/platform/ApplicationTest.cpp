@@ -251,20 +251,9 @@ TEST_F(ApplicationTest, MessageBoxesAreAnsweredThroughTheModalHook) {
     EXPECT_EQ(hooks.Requests()[1].explanation, QStringLiteral("It cannot be undone."));
     EXPECT_EQ(hooks.Requests()[1].choices, QStringList({"Clear", "Cancel", QString()}));
 
-    platform::testing::Harness harness;
-    int refusals = 0;
-    platform::testing::StartThread([&] {
-        for (const auto& ask : std::vector<std::function<void()>>{
-                 [] { MsgBox(QStringLiteral("from a thread")); }, [&] { d.ShowModal(); }}) {
-            try {
-                ask();
-            } catch (const PlatformUsageError&) {
-                ++refusals;
-            }
-        }
-    });
-    harness.RunFor(1000);
-    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(platform::testing::RefusedInGameThread(
+                  {[] { MsgBox(QStringLiteral("from a thread")); }, [&] { d.ShowModal(); }}),
+              2);
     EXPECT_EQ(hooks.Requests().size(), 5u);
 }
 

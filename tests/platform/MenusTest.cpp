@@ -274,17 +274,7 @@ TEST_F(MenusTest, PopUpReturnsTheChosenItemOrNull) {
     EXPECT_EQ(hooks.Requests()[0].choices, QStringList({"Level 1", "Level 2", "Level 3"}));
     EXPECT_THROW(levels->Item(3), OutOfBoundsException);
 
-    platform::testing::Harness harness;
-    int refusals = 0;
-    platform::testing::StartThread([&] {
-        try {
-            levels->PopUp();
-        } catch (const PlatformUsageError&) {
-            ++refusals;
-        }
-    });
-    harness.RunFor(1000);
-    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(platform::testing::RefusedInGameThread({[&] { levels->PopUp(); }}), 1);
 }
 
 TEST(MenusQuit, AQuitItemQuitsUnlessAHandlerAnswersIt) {

@@ -348,18 +348,8 @@ TEST_F(WindowsTest, ShowModalWaitsUntilTheWindowClosesOrHides) {
 }
 
 TEST_F(WindowsTest, ModalLoopsRefuseToRunInAGameThread) {
-    platform::testing::Harness harness;
     auto w = Windows::Get<HiddenProbe>();
-    int refusals = 0;
-    platform::testing::StartThread([&] {
-        try {
-            w->ShowModal();
-        } catch (const PlatformUsageError&) {
-            ++refusals;
-        }
-    });
-    harness.RunFor(1000);
-    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(platform::testing::RefusedInGameThread({[&] { w->ShowModal(); }}), 1);
     EXPECT_FALSE(w->Visible());
 }
 
