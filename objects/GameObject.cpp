@@ -1,0 +1,6 @@
+#include "objects/GameObject.h"
+
+void GameObject::Constructor() {
+    mObject3D = platform::New<platform::Object3D>();
+    isalive = true;
+}
