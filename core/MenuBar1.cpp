@@ -25,13 +25,13 @@ void BuildMenu(MenuBar1& bar, const char* menuName, const char* menuText,
     menu->SetName(QString::fromLatin1(menuName));
     menu->SetText(QString::fromLatin1(menuText));
     bar.Append(menu);
-    for (const auto& spec : items) {
-        auto item = New<MenuItem>(spec.kind);
-        item->SetName(QString::fromLatin1(spec.name));
+    for (const auto& entry : items) {
+        auto item = New<MenuItem>(entry.kind);
+        item->SetName(QString::fromLatin1(entry.name));
         item->SetAutoEnable(true);
-        item->SetText(QString::fromUtf8(spec.text));
-        if (spec.kind != MenuItem::Kind::Separator)
-            item->SetShortcut(QString::fromLatin1(spec.shortcut));
+        item->SetText(QString::fromUtf8(entry.text));
+        if (entry.kind != MenuItem::Kind::Separator)
+            item->SetShortcut(QString::fromLatin1(entry.shortcut));
         bar.Child(QString::fromLatin1(menuName))->Append(item);
     }
 }

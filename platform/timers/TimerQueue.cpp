@@ -148,12 +148,12 @@ void TimerQueue::Arm(double wakeAt, double now) {
         const auto at = std::chrono::steady_clock::now().time_since_epoch() +
                         std::chrono::microseconds(static_cast<std::int64_t>(std::min(delay, 1e15)));
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at).count();
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
-            spec.it_value.tv_nsec = 1; // zero would disarm
-        ::timerfd_settime(pump.fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        itimerspec due{};
+        due.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        due.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        if (due.it_value.tv_sec == 0 && due.it_value.tv_nsec == 0)
+            due.it_value.tv_nsec = 1; // zero would disarm
+        ::timerfd_settime(pump.fd, TFD_TIMER_ABSTIME, &due, nullptr);
     } else {
         const double ms = std::ceil(delay / 1000.0);
         pump.timer->start(static_cast<int>(std::min(ms, double(std::numeric_limits<int>::max()))));
