@@ -7,13 +7,13 @@ source "$(dirname "$0")/lib.bash"
 start_program
 splash=$(wait_for_window '^Korvane$')
 [ -n "$splash" ] || fail "no window appeared"
-[ -d "$XDG_DATA_HOME/Korvane" ] || fail "the game folder was not made"
-[ -e "$XDG_DATA_HOME/Korvane/Korvane.ini" ] && fail "preferences written before anything changed"
 
 # The main menu (800 x 600 with its menu bar above) replaces the splash.
 window=$(wait_for_window_sized 800 6[0-9][0-9])
 [ -n "$window" ] || fail "the splash did not hand over to the main menu"
 screenshot main-menu
+[ -d "$XDG_DATA_HOME/Korvane" ] || fail "the game folder was not made"
+[ -e "$XDG_DATA_HOME/Korvane/Korvane.ini" ] && fail "preferences written before anything changed"
 
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+q || fail "could not send ctrl+q"
