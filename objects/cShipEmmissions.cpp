@@ -2,10 +2,11 @@
 
 #include "assets/Assets.h"
 #include "core/Module1.h"
+#include "objects/ShipObject.h"
 #include "platform/input/Random.h"
 
 cShipEmmissions::ShipModelSource cShipEmmissions::ShipModel = [] {
-    return platform::Ref<platform::Object3D>();
+    return Module1::mShip->mObject3D;
 };
 
 namespace {

@@ -17,9 +17,8 @@ public:
 
     int32_t myLife = 0; // frames until the puff starts again at the ship
 
-    // Where the puffs find the ship's 3D object (that of Module1::mShip), read afresh at every
-    // use. The default gives null, which raises NilObjectException: whoever owns the ship class
-    // points this at it.
+    // Where the puffs find the ship's 3D object, read afresh at every use: by default that of
+    // Module1::mShip (NilObjectException while there is none). Tests point it elsewhere.
     using ShipModelSource = platform::Ref<platform::Object3D> (*)();
     static ShipModelSource ShipModel;
 };
