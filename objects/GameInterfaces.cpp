@@ -13,8 +13,6 @@ MainGameWindow* gMainWindow = nullptr;
 ExplosionMaker gExplosionMaker;
 } // namespace
 
-std::function<void(int32_t slot)> UseBonusQueue;
-
 void MainGameWindow::AddToScore(int32_t points) {
     double sum = platform::Val(ScoreText()) + points;
     // A label that does not hold a sane score starts again from what fits.

@@ -41,6 +41,9 @@ public:
     virtual void NextLevel() = 0;
     // The running game thread; null before the first game.
     virtual GameThreadFace* myGameEngine() = 0;
+    // Redraws bonus slot canvas 0 to 2: the kind's cell of the bonus strip, or the empty slot
+    // for a kind below 1.
+    virtual void ShowBonusSlot(int32_t index, int32_t kind) = 0;
 
     // Reads the label as a number, adds the points and writes the sum back.
     void AddToScore(int32_t points);
@@ -58,8 +61,5 @@ void UnregisterMainGameWindow(MainGameWindow* window);
 using ExplosionMaker = std::function<void(double x, double y, int32_t type)>;
 void SetExplosionMaker(ExplosionMaker maker);
 void StartExplosion(double x, double y, int32_t type);
-
-// Spends bonus slot 1 to 3; installed by the bonus queue, skipped while unset.
-extern std::function<void(int32_t slot)> UseBonusQueue;
 
 } // namespace Game

@@ -1,5 +1,7 @@
 #include "objects/ShipObject.h"
 
+#include "objects/BonusQueue.h"
+
 #include "core/Module1.h"
 #include "objects/GameInterfaces.h"
 #include "objects/ShipBulletObject.h"
@@ -88,8 +90,8 @@ void ShipObject::Animate() {
         }
     }
     for (int32_t slot = 1; slot <= 3; ++slot) {
-        if (platform::Keyboard::AsyncKeyDown(17 + slot) && Game::UseBonusQueue)
-            Game::UseBonusQueue(slot);
+        if (platform::Keyboard::AsyncKeyDown(17 + slot))
+            Module1::UseBonusQueue(slot);
     }
 
     if (!SpinAttack)

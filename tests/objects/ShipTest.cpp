@@ -142,17 +142,28 @@ TEST_F(ShipTest, AShieldShowsItsModelThenItsEndingModelThenThePlainOne) {
 }
 
 TEST_F(ShipTest, TheDigitKeysSpendTheirSlotEveryFrameTheyAreHeldEvenInRotateMode) {
-    std::vector<int32_t> usedSlots;
-    Game::UseBonusQueue = [&](int32_t slot) { usedSlots.push_back(slot); };
+    // "Bullet Array" in a slot: each spend adds 15 bursts, so the count shows every spend.
+    auto fill = [](std::initializer_list<int32_t> kinds) {
+        int slot = 0;
+        for (int32_t kind : kinds)
+            Module1::myBonusPicks(slot++) = kind;
+    };
+    fill({5, 0, 5});
     keys.Press(18);
     keys.Press(20);
-    Frames(2);
+    Frames(1);
+    EXPECT_EQ(Module1::specialbulletcount, 30);
+    fill({5, 0, 5}); // still held: spent again the next frame
+    Frames(1);
+    EXPECT_EQ(Module1::specialbulletcount, 60);
     ship().RotateCounter = 10;
     keys.Release(18);
     keys.Press(19);
+    fill({5, 5, 0});
     Frames(1);
-    Game::UseBonusQueue = nullptr;
-    EXPECT_EQ(usedSlots, (std::vector<int32_t>{1, 3, 1, 3, 2, 3}));
+    EXPECT_EQ(Module1::specialbulletcount, 75); // slot 2 spent in rotate mode, slot 1 not held
+    EXPECT_EQ(Module1::myBonusPicks(0), 5);
+    EXPECT_EQ(Module1::myBonusPicks(1), 0);
 }
 
 TEST_F(ShipTest, ASpinAttackYawsFiresEverySixthFrameAndTurnsBackAfter400Ticks) {

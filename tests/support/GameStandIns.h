@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace game_stand_ins {
@@ -36,10 +37,14 @@ public:
     void UpdateLives() override { ++livesUpdates; }
     void NextLevel() override { ++levelSteps; }
     Game::GameThreadFace* myGameEngine() override { return &engine; }
+    void ShowBonusSlot(int32_t index, int32_t kind) override {
+        slotsShown.push_back({index, kind});
+    }
 
     QString score = QStringLiteral("0");
     int livesUpdates = 0;
     int levelSteps = 0;
+    std::vector<std::pair<int32_t, int32_t>> slotsShown; // (canvas index, kind) per redraw
     StandInGameThread engine;
 };
 
