@@ -177,6 +177,30 @@ protected:
     platform::Ref<Host> host;
 };
 
+// The main game field with every enemy model template (a triangle of its own size, so a clone
+// shows which template it came from) and the enemies' sounds on disk.
+class EnemyField : public GameField {
+protected:
+    EnemyField() {
+        int size = 20;
+        for (platform::Ref<platform::Object3D>* model : Templates()) {
+            *model = platform::New<platform::Object3D>();
+            (*model)->AddShapeFromString(QString::fromLatin1(Triangle(size++)));
+        }
+        for (const char* sound : {"newenemy.wav", "heat seeker.wav", "sbluebomb.WAV"}) {
+            EXPECT_TRUE(platform::testing::RecordingSound::WriteWav(
+                root.path() + QStringLiteral("/Resources/") + QLatin1String(sound)));
+        }
+    }
+
+    static std::vector<platform::Ref<platform::Object3D>*> Templates() {
+        return {&Module1::plStarWars, &Module1::pll2Enemy,         &Module1::pll4Enemy,
+                &Module1::pll5Enemy,  &Module1::plroidMesh,        &Module1::plShip,
+                &Module1::plUFO,      &Module1::plfxdebrismetal03, &Module1::plenemy,
+                &Module1::plenemy12,  &Module1::plSpikes,          &Module1::plEnemy7};
+    }
+};
+
 // Registers a window for its lifetime.
 class OpenWindow final {
 public:
