@@ -206,7 +206,7 @@ void EnemyShipClass::AnimateShaker() {
         return;
     // Without a running main game there is no list to join; the shaker keeps waiting.
     Game::MainGameWindow* window = Game::OpenMainGameWindow();
-    Game::GameThreadFace* engine = window ? window->myGameEngine() : nullptr;
+    Game::GameThreadFace* engine = window ? window->GameEngine() : nullptr;
     if (!engine || engine->mEnemyShips.Count() - 1 >= CrowdedLastIndex)
         return;
     mCounter = platform::Ticks() + Draw(250, 375);

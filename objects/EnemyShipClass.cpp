@@ -311,7 +311,7 @@ void EnemyShipClass::CreateCrossingUfo301() {
 
 void EnemyShipClass::Launch(const platform::Ref<EnemyShipClass>& child) {
     Game::MainGameWindow* window = Game::OpenMainGameWindow();
-    Game::GameThreadFace* engine = window ? window->myGameEngine() : nullptr;
+    Game::GameThreadFace* engine = window ? window->GameEngine() : nullptr;
     if (!engine)
         return;
     engine->mEnemyShips.Append(child);

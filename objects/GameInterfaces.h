@@ -40,7 +40,7 @@ public:
     virtual void UpdateLives() = 0;
     virtual void NextLevel() = 0;
     // The running game thread; null before the first game.
-    virtual GameThreadFace* myGameEngine() = 0;
+    virtual GameThreadFace* GameEngine() = 0;
     // Redraws bonus slot canvas 0 to 2: the kind's cell of the bonus strip, or the empty slot
     // for a kind below 1.
     virtual void ShowBonusSlot(int32_t index, int32_t kind) = 0;

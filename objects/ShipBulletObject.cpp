@@ -105,7 +105,7 @@ void ShipBulletObject::Check4MotherShip() {
                 const platform::Vector3D& at = mother.mObject3D->Position();
                 Game::StartExplosion(at.X, at.Y, 8);
                 mother.mObject3D->Visible(false);
-                if (Game::GameThreadFace* game = window ? window->myGameEngine() : nullptr) {
+                if (Game::GameThreadFace* game = window ? window->GameEngine() : nullptr) {
                     game->ShakerRotateCount = 0;
                     game->shakeitcount = 0;
                     game->doEndGameShake = true;
@@ -124,7 +124,7 @@ void ShipBulletObject::Check4MotherShip() {
     // append enemies or close the window.
     for (int i = 0;; ++i) {
         Game::MainGameWindow* window = Game::OpenMainGameWindow();
-        Game::GameThreadFace* game = window ? window->myGameEngine() : nullptr;
+        Game::GameThreadFace* game = window ? window->GameEngine() : nullptr;
         if (!game || i > game->mEnemyShips.Ubound())
             return;
         const platform::Ref<EnemyShipClass> enemy = game->mEnemyShips(i);

@@ -36,7 +36,7 @@ public:
     void ScoreText(const QString& text) override { score = text; }
     void UpdateLives() override { ++livesUpdates; }
     void NextLevel() override { ++levelSteps; }
-    Game::GameThreadFace* myGameEngine() override { return &engine; }
+    Game::GameThreadFace* GameEngine() override { return &engine; }
     void ShowBonusSlot(int32_t index, int32_t kind) override {
         slotsShown.push_back({index, kind});
     }
