@@ -4,6 +4,7 @@
 #include "core/MenuBar1.h"
 #include "core/Module1.h"
 #include "core/Services.h"
+#include "dialogs/frmNewHigh.h"
 #include "effects/fxClass.h"
 #include "frontend/frmOpenSplash.h"
 #include "platform/app/Runtime.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
 
     // The core reaches the windows and the media above it only through these.
     Services::ShowOpeningSplash = [] { platform::Windows::Get<frmOpenSplash>()->ShowModal(); };
+    Services::RunNameEntry = frmNewHigh::RunNameEntry;
     Assets::ConnectStartUp();
     Effects::InstallExplosionMaker();
 

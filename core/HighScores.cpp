@@ -26,6 +26,17 @@ Ref<platform::FolderItem> HighScoreFile() {
         ->Child(QStringLiteral("HighScores.xml"));
 }
 
+// The first free name for a damaged list file: HighScores.xml.bad, then .bad2, .bad3 and so on,
+// so that a file set aside on an earlier start is never replaced.
+QString SetAsideName(const platform::FolderItem& file) {
+    const QString base = file.Name() + QStringLiteral(".bad");
+    const auto folder = file.Parent();
+    QString name = base;
+    for (int n = 2; folder && folder->Child(name)->Exists() && n <= 1000; ++n)
+        name = base + QString::number(n);
+    return name;
+}
+
 Ref<XmlNode> Field(const XmlDocument& list, int entry, int field) {
     return list.Root()->Child(entry)->Child(field)->FirstChild();
 }
@@ -106,7 +117,7 @@ void GetHighScores() {
         list = XmlDocument::TryParse(text);
         if (!list || !HighScores::IsWellFormedList(*list)) {
             // Keep the damaged file for the player to look at; the next save writes a good one.
-            file->RenameTo(QStringLiteral("HighScores.xml.bad"));
+            file->RenameTo(SetAsideName(*file));
             list.Reset();
         }
     }

@@ -4,6 +4,17 @@ namespace IniText {
 namespace {
 
 constexpr QChar CR = u'\r';
+constexpr QChar LF = u'\n';
+
+// A hand-edited file whose lines all end in line feeds (an editor converted it) has no CR at all.
+// It is read and written as if its line feeds were CRs and keeps them; otherwise every value the
+// program wrote to it would be lost to the next start.
+bool LineFeedsOnly(const QString& text) {
+    return !text.contains(CR) && text.contains(LF);
+}
+QString WithCRs(QString text) {
+    return text.replace(LF, CR);
+}
 
 QString Header(const QString& section) {
     return u'[' + section + u']';
@@ -28,6 +39,8 @@ QString Terminated(const QString& text) {
 } // namespace
 
 QString Read(const QString& text, const QString& section, const QString& key) {
+    if (LineFeedsOnly(text))
+        return Read(WithCRs(text), section, key);
     const qsizetype header = text.indexOf(Header(section) + CR, 0, Qt::CaseInsensitive);
     if (header < 0)
         return {};
@@ -41,6 +54,8 @@ QString Read(const QString& text, const QString& section, const QString& key) {
 
 QString Write(const QString& text, const QString& section, const QString& key,
               const QString& value) {
+    if (LineFeedsOnly(text))
+        return Write(WithCRs(text), section, key, value).replace(CR, LF);
     const qsizetype header = text.indexOf(Header(section), 0, Qt::CaseInsensitive);
     if (header < 0)
         return Terminated(text) + Header(section) + CR + KeyLine(key, value);

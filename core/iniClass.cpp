@@ -6,12 +6,14 @@
 
 iniClass::iniClass(platform::Ref<platform::FolderItem> file) : iniFileName(std::move(file)) {}
 
-QString iniClass::ReadWholeFile() const {
+QString iniClass::ReadWholeFile(platform::TextEncoding* encoding) const {
     auto stream = iniFileName->OpenAsTextFile();
     if (!stream)
         throw platform::NilObjectException(QStringLiteral("Cannot read ") +
                                            iniFileName->NativePath());
     QString text = stream->ReadAll();
+    if (encoding)
+        *encoding = stream->Encoding();
     stream->Close();
     return text;
 }
@@ -36,10 +38,13 @@ void iniClass::SetPreference(const QString& section, const QString& key, const Q
         out->Close();
         return;
     }
-    const QString text = IniText::Write(ReadWholeFile(), section, key, value);
+    platform::TextEncoding encoding;
+    const QString text = IniText::Write(ReadWholeFile(&encoding), section, key, value);
     auto out = iniFileName->CreateTextFile();
     if (!out)
         return;
+    // A hand-edited file keeps its bytes: only the value changes.
+    out->SetEncoding(encoding);
     out->Write(text);
     try {
         out->Close();

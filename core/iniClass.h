@@ -8,7 +8,8 @@
 
 namespace platform {
 class FolderItem;
-}
+enum class TextEncoding;
+} // namespace platform
 
 // The preferences file "Korvane.ini". Caches nothing: every read reads the whole file, every write
 // rewrites it whole (atomically, so an interrupted write leaves the old file as it was).
@@ -29,7 +30,7 @@ protected:
     platform::Ref<platform::FolderItem> iniFileName;
 
 private:
-    QString ReadWholeFile() const;
+    QString ReadWholeFile(platform::TextEncoding* encoding = nullptr) const;
 };
 
 namespace modINICheck {

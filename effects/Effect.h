@@ -3,6 +3,7 @@
 #include "platform/errors/Ref.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -49,3 +50,12 @@ public:
 private:
     void LoadModelSource(const QString& source);
 };
+
+namespace Effects {
+
+// The description lines of an effect-description text, one per cloud: lines end at carriage
+// returns, line feeds are dropped wherever they stand, and lines are trimmed; blank ones are
+// left out.
+QStringList DescriptionLines(const QString& text);
+
+} // namespace Effects

@@ -87,14 +87,7 @@ void fxClass::AddEffect(const Ref<Effect>& effect) {
 
 void fxClass::LoadFile() {
     mEffects.Clear();
-    // Lines end at carriage returns; line feeds are dropped wherever they stand.
-    QString text = Effects::DescriptionText(myType).trimmed();
-    text.remove(QLatin1Char('\n'));
-    const QStringList lines = text.split(QLatin1Char('\r'));
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty())
-            continue;
+    for (const QString& line : Effects::DescriptionLines(Effects::DescriptionText(myType))) {
         auto effect = New<Effect>();
         effect->Unpack(line);
         AddEffect(effect);

@@ -14,6 +14,8 @@ class Group3D;
 // One explosion: a cloud per line of its type's effect description, played out in real time.
 class fxClass : public GameObject {
 public:
+    // The base's; an explosion never runs it.
+    using GameObject::Constructor;
     // Loads the type's effects, builds their clouds into the game view and starts the clock.
     void Constructor(double x, double y, int32_t type);
     // Steps the clouds by the real time since the previous step; not alive once all are empty.

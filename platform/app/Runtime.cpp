@@ -13,8 +13,38 @@
 
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef KORVANE_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace platform {
 namespace {
+
+#ifdef KORVANE_LEAK_CHECKED
+// The leak check runs after exit, by which time the GL driver has unloaded itself; its
+// allocations then have no symbols and the driver's suppressions cannot match them. Keeping
+// every loaded library mapped until the process ends leaves the reports readable.
+void KeepLibrariesMapped() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepLibrariesMapped() {}
+#endif
 
 struct RunState {
     int generation = 0; // tells a quit posted by an earlier run from one of this run
@@ -163,6 +193,7 @@ int Runtime::Run(const Ref<Application>& app) {
         QCoreApplication::instance(), [] { OpenStep(); }, Qt::QueuedConnection);
     QApplication::exec();
 
+    KeepLibrariesMapped();
     Teardown();
     const int code = gRun.exitCode;
     gRun = RunState{};

@@ -24,7 +24,10 @@ void StaticText::ApplyStyle() {
     mLabel->setAlignment(align);
     QPalette palette = mLabel->palette();
     palette.setColor(QPalette::WindowText, mStyle.textColor);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, mStyle.textColor.darker(150));
+    // Greyed halfway towards mid-grey, so that black and white text both read as disabled.
+    const QColor& c = mStyle.textColor;
+    const QColor disabled((c.red() + 128) / 2, (c.green() + 128) / 2, (c.blue() + 128) / 2);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
     if (mStyle.backColor.isValid())
         palette.setColor(QPalette::Window, mStyle.backColor);
     mLabel->setPalette(palette);

@@ -133,7 +133,9 @@ Ref<TextInputStream> FolderItem::OpenAsTextFile() const {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return nullptr;
-    return New<TextInputStream>(TextInputStream::Decode(bytes));
+    TextEncoding encoding;
+    QString text = TextInputStream::Decode(bytes, encoding);
+    return New<TextInputStream>(std::move(text), encoding);
 }
 
 Ref<TextOutputStream> FolderItem::CreateTextFile() const {

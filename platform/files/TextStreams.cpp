@@ -7,10 +7,19 @@
 namespace platform {
 
 QString TextInputStream::Decode(const QByteArray& bytes) {
+    TextEncoding encoding;
+    return Decode(bytes, encoding);
+}
+
+QString TextInputStream::Decode(const QByteArray& bytes, TextEncoding& encoding) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (utf8.hasError())
+    if (utf8.hasError()) {
+        encoding = TextEncoding::Latin1;
         return QString::fromLatin1(bytes);
+    }
+    // The decoder drops a leading byte order mark; remember it for writing back.
+    encoding = bytes.startsWith("\xEF\xBB\xBF") ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
     return text;
 }
 
@@ -42,13 +51,20 @@ void TextInputStream::Close() {
 void TextOutputStream::Write(const QString& text) {
     if (!mFile)
         throw IOException(QStringLiteral("Write to a closed text file"));
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = mEncoding == TextEncoding::Latin1 ? text.toLatin1() : text.toUtf8();
+    if (mEncoding == TextEncoding::Utf8WithBom && !mWritten)
+        bytes.prepend("\xEF\xBB\xBF");
+    mWritten = true;
     if (mFile->write(bytes) != bytes.size()) {
         // Make sure nothing of it is ever committed, even by a later Close.
         const QString reason = mFile->errorString();
         mFile->cancelWriting();
         throw IOException(QStringLiteral("Cannot write %1: %2").arg(mFile->fileName(), reason));
     }
+}
+
+void TextOutputStream::SetEncoding(TextEncoding encoding) {
+    mEncoding = encoding;
 }
 
 void TextOutputStream::Close() {

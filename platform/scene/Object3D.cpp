@@ -27,10 +27,15 @@ void Object3D::MoveForward(double distance) {
 void Object3D::InsertShape(std::shared_ptr<const Shape3D> shape, int at) {
     if (!shape)
         return;
+    // A list another object still shows is copied first, so that only this object changes.
+    if (!mShapes)
+        mShapes = std::make_shared<std::vector<std::shared_ptr<const Shape3D>>>();
+    else if (mShapes.use_count() > 1)
+        mShapes = std::make_shared<std::vector<std::shared_ptr<const Shape3D>>>(*mShapes);
     if (at < 0 || at >= ShapeCount())
-        mShapes.push_back(std::move(shape));
+        mShapes->push_back(std::move(shape));
     else
-        mShapes.insert(mShapes.begin() + at, std::move(shape));
+        mShapes->insert(mShapes->begin() + at, std::move(shape));
 }
 
 void Object3D::AddShapeFromString(const QString& text, int at) {
@@ -60,7 +65,7 @@ void Object3D::Shape(int index) {
 const Shape3D* Object3D::ShownShape() const {
     if (mShape < 0 || mShape >= ShapeCount())
         return nullptr;
-    return mShapes[static_cast<std::size_t>(mShape)].get();
+    return (*mShapes)[static_cast<std::size_t>(mShape)].get();
 }
 
 Bounds3D Object3D::ComputeBounds(int /*type*/) const {
@@ -72,7 +77,9 @@ Bounds3D Object3D::ComputeBounds(int /*type*/) const {
 }
 
 void Object3D::GatherBounds(const Transform3D& toBox, Bounds3D& box, int /*depth*/) const {
-    for (const auto& shape : mShapes)
+    if (!mShapes)
+        return;
+    for (const auto& shape : *mShapes)
         shape->ForEachPoint([&](const Vector3D& p) { box.Include(toBox.Apply(p)); });
 }
 

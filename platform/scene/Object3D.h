@@ -65,7 +65,7 @@ public:
     void AddShapePicture(const Ref<Picture>& picture, double factor, int at = -1);
     void AddShapePictureWithMask(const Ref<Picture>& picture, const Ref<Picture>& mask,
                                  double factor, int at = -1);
-    int ShapeCount() const { return static_cast<int>(mShapes.size()); }
+    int ShapeCount() const { return mShapes ? static_cast<int>(mShapes->size()) : 0; }
     // The index of the shape shown; an index out of range is ignored.
     int Shape() const { return mShape; }
     void Shape(int index);
@@ -107,7 +107,10 @@ private:
     bool mRenderBackFaces = false;
     bool mUnlit = false;
     int mShape = 0;
-    std::vector<std::shared_ptr<const Shape3D>> mShapes;
+    // Clones share one list until one of them adds a shape, so that the thousands of clones a
+    // template may give cost a reference each rather than a copied list. Null while there is no
+    // shape.
+    std::shared_ptr<std::vector<std::shared_ptr<const Shape3D>>> mShapes;
     Bounds3D mBounds;
 };
 

@@ -15,9 +15,13 @@ void Quaternion::Multiply(const Quaternion& other) {
 
 Quaternion Quaternion::AboutAxis(const Vector3D& axis, double angle) {
     Vector3D unit = axis;
-    unit.Normalize();
-    if (unit.Length() == 0)
-        return {};
+    // Normalizing an axis whose squared length is exactly 1 divides by 1 and changes nothing;
+    // the turns about the object's own axes and every particle's spin come here each frame.
+    if (axis.Dot(axis) != 1) {
+        unit.Normalize();
+        if (unit.Length() == 0)
+            return {};
+    }
     const double s = std::sin(angle / 2);
     return {std::cos(angle / 2), unit.X * s, unit.Y * s, unit.Z * s};
 }

@@ -1,12 +1,16 @@
 #include "effects/Effect.h"
 #include "effects/Particle.h"
+#include "effects/fxClass.h"
 
+#include "assets/Media.h"
+#include "tests/fuzz/EffectInvariants.h"
 #include "tests/support/GameStandIns.h"
 
 #include "platform/graphics/Picture.h"
 #include "platform/scene/Group3D.h"
 #include "platform/scene/Shape3D.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -130,6 +134,27 @@ TEST(EffectUnpack, RandomOrientationOffAgainWhenRepeated) {
     Effect e;
     e.Unpack(QStringLiteral("RandomOrientation=1,RandomOrientation=0"));
     EXPECT_FALSE(e.mRandomOrientation);
+}
+
+TEST(EffectDescriptionLines, SplitAtCarriageReturnsOnly) {
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {
+        {"a=1\r\nb=2\r\n", {"a=1", "b=2"}},
+        {"a=1\rb=2", {"a=1", "b=2"}},
+        // Line feeds alone join the lines: the last field runs into the next line's first.
+        {"Drag=1\nScale=2\n", {"Drag=1Scale=2"}},
+        {"x=1\n\r\ny=2", {"x=1", "y=2"}},
+        // Blank lines and blanks around lines go; blanks inside stay.
+        {"  \r\n\t a = 1 \r\n\r\n\r\nb\r", {"a = 1", "b"}},
+        {"", {}},
+        {" \r\n \r \n\t", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Effects::DescriptionLines(QString::fromLatin1(c.text)), c.lines);
+    }
 }
 
 TEST(EffectPack, WritesEveryKeyInOrderAndReadsBack) {
@@ -317,6 +342,53 @@ TEST_F(EffectModels, CloudBurstsAtTheShipDepthWithRadiusAndSpeed) {
     }
 }
 
+// Particles share their template's shapes; each still owns its pose and its own list of shapes.
+TEST_F(EffectModels, ParticlesStayApartFromEachOtherAndFromTheTemplate) {
+    for (const char* src : {"FX_BLUE.3DMF", "BLASTBIG.PNG"}) {
+        SCOPED_TRACE(src);
+        Effect e;
+        e.Unpack(QStringLiteral("ModelSrc=") + QLatin1String(src) +
+                 QStringLiteral(",QtyParticles=3"));
+        Ref<platform::Group3D> cloud = e.GenerateCloud(1, 2);
+        ASSERT_EQ(cloud->Count(), 3);
+        const int shapes = e.mModel->ShapeCount();
+        Ref<Particle> a = ParticleAt(*cloud, 0), b = ParticleAt(*cloud, 1),
+                      c = ParticleAt(*cloud, 2);
+        EXPECT_NE(a.Get(), b.Get());
+        EXPECT_EQ(a->ShapeCount(), shapes);
+        e.mModel->Shape(0);
+        a->Shape(0);
+        EXPECT_EQ(a->ShownShape(), e.mModel->ShownShape()) << "shapes are shared, not copied";
+
+        const platform::Vector3D bAt = b->Position();
+        a->Position() = {40, 50, 60};
+        a->Yaw(1);
+        a->velocity = {1, 1, 1};
+        EXPECT_EQ(b->Position(), bAt);
+        EXPECT_NEAR(b->velocity.Length(), 0.01, 1e-12);
+        EXPECT_EQ(e.mModel->Position(), platform::Vector3D());
+        EXPECT_EQ(e.mModel->Orientation(), platform::Quaternion());
+
+        // A shape added to the template after the burst, or to one particle, goes nowhere else.
+        e.mModel->AddShapeFromString(QString::fromLatin1(game_stand_ins::Triangle(7)));
+        a->AddShapeFromString(QString::fromLatin1(game_stand_ins::Triangle(8)), 0);
+        EXPECT_EQ(e.mModel->ShapeCount(), shapes + 1);
+        EXPECT_EQ(a->ShapeCount(), shapes + 1);
+        EXPECT_EQ(b->ShapeCount(), shapes);
+        EXPECT_EQ(c->ShapeCount(), shapes);
+        a->Shape(0);
+        EXPECT_NE(a->ShownShape(), e.mModel->ShownShape());
+        e.mModel->Shape(b->Shape());
+        EXPECT_EQ(b->ShownShape(), e.mModel->ShownShape());
+        b->Shape(shapes);
+        EXPECT_NE(b->Shape(), shapes) << "b has no shape at that index";
+
+        // A later cloud shows the template as it is then.
+        Ref<platform::Group3D> later = e.GenerateCloud(0, 0);
+        EXPECT_EQ(ParticleAt(*later, 0)->ShapeCount(), shapes + 1);
+    }
+}
+
 TEST_F(EffectModels, UpdatesApplyGravityThenDragAndMoveOncePerUpdate) {
     Effect e;
     e.Unpack(QStringLiteral("ModelSrc=FX_BLUE.3DMF,QtyParticles=4,Drag=50,Gravity=200,"
@@ -343,6 +415,32 @@ TEST_F(EffectModels, UpdatesApplyGravityThenDragAndMoveOncePerUpdate) {
         EXPECT_NEAR(p->Position().Y, pos[i].Y, 1e-12);
         EXPECT_DOUBLE_EQ(p->age, 1.5);
     }
+}
+
+// A particle of a subclass of its own, as another part of the game might append to a cloud.
+struct Spark : Particle {};
+
+TEST_F(EffectModels, UpdatesSkipOtherObjectsAndStepAnyParticle) {
+    Effect e;
+    e.Unpack(QStringLiteral("ModelSrc=FX_BLUE.3DMF,QtyParticles=1,Lifetime=1,Gravity=0,Drag=0"));
+    Ref<platform::Group3D> cloud = e.GenerateCloud(0, 0);
+    auto stranger = New<platform::Object3D>();
+    auto spark = New<Spark>();
+    spark->velocity = {0.5, 0, 0};
+    cloud->Append(stranger);
+    cloud->Append(spark);
+
+    e.UpdateCloud(cloud, 0.75);
+    ASSERT_EQ(cloud->Count(), 3);
+    EXPECT_EQ(ParticleAt(*cloud, 0)->age, 0.75);
+    EXPECT_EQ(spark->age, 0.75);
+    EXPECT_EQ(spark->Position(), platform::Vector3D(0.5, 0, 0));
+    EXPECT_EQ(stranger->Position(), platform::Vector3D());
+
+    // Past the lifetime the particles leave and the stranger stays.
+    e.UpdateCloud(cloud, 0.5);
+    ASSERT_EQ(cloud->Count(), 1);
+    EXPECT_EQ(cloud->Item(0).Get(), stranger.Get());
 }
 
 TEST_F(EffectModels, DragFactorNeverReversesTheMotion) {
@@ -411,6 +509,49 @@ TEST_F(EffectModels, RandomOrientationSpinsModelParticles) {
     for (int i = 0; i < cloud->Count(); ++i) {
         if (ParticleAt(*cloud, i)->spinRate > 0) {
             EXPECT_NE(ParticleAt(*cloud, i)->Orientation(), before[i]);
+        }
+    }
+}
+
+// The generated bundle's own models and sprite sheets, cut as at start-up.
+class RealBundle : public game_stand_ins::GameField {
+protected:
+    RealBundle() {
+        const QString bundle = qEnvironmentVariable("KORVANE_BUNDLE_DIR");
+        Assets::ResetCaches();
+        Assets::SetExecutableLookup([bundle] {
+            return New<platform::FolderItem>(bundle + QStringLiteral("/bin/korvane"));
+        });
+        Module1::PreLoadFXPictures();
+    }
+};
+
+// The fuzzer's seeds and finds, read as explosions read their files.
+TEST_F(RealBundle, FuzzCorpusKeepsRecipesAndCloudsSound) {
+    ASSERT_FALSE(Module1::fx_blastbigexplosion.Empty());
+    const QDir corpus(qEnvironmentVariable("KORVANE_SOURCE_DIR") +
+                      QStringLiteral("/tests/fuzz/corpus/effect"));
+    const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << corpus.path().toStdString();
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(korvane_fuzz::DescriptionProblem(QString::fromUtf8(file.readAll())), "");
+    }
+}
+
+TEST_F(RealBundle, EveryExplosionFileGivesTemplatedRecipes) {
+    for (int32_t type : {1, 2, 3, 5, 6, 7, 8, 13, 100, 106, 113}) {
+        SCOPED_TRACE(type);
+        const QString text = Effects::DescriptionText(type);
+        const QStringList lines = Effects::DescriptionLines(text);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(korvane_fuzz::DescriptionProblem(text), "");
+        for (const QString& line : lines) {
+            Effect e;
+            e.Unpack(line);
+            EXPECT_TRUE(e.mModel) << line.toStdString();
         }
     }
 }

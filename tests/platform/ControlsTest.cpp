@@ -11,9 +11,12 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace platform;
 using platform::testing::WindowScope;
@@ -254,6 +257,25 @@ TEST_F(ControlsTest, FontSizesArePixelsAndSystemIsTheDefaultSansSerif) {
     EXPECT_EQ(big.pixelSize(), 20);
     EXPECT_TRUE(big.bold());
     EXPECT_EQ(big.family(), QStringLiteral("Serif"));
+}
+
+TEST_F(ControlsTest, DisabledTextIsGreyedWhateverItsColour) {
+    class Texts final : public Window {
+    public:
+        StaticText Black{*this, {}, {.text = QStringLiteral("a"), .textColor = Qt::black}};
+        StaticText White{*this, {}, {.text = QStringLiteral("b"), .textColor = Qt::white}};
+    };
+    auto w = New<Texts>();
+    for (StaticText* label : {&w->Black, &w->White}) {
+        const QPalette palette = label->Widget()->palette();
+        const QColor normal = palette.color(QPalette::Active, QPalette::WindowText);
+        const QColor greyed = palette.color(QPalette::Disabled, QPalette::WindowText);
+        // Far enough from the normal colour to be seen, and not pushed past mid-grey.
+        EXPECT_GE(std::abs(greyed.lightness() - normal.lightness()), 60)
+            << normal.name().toStdString();
+        EXPECT_GT(greyed.lightness(), 40);
+        EXPECT_LT(greyed.lightness(), 215);
+    }
 }
 
 TEST_F(ControlsTest, LockedEdgesFollowTheWindowsSize) {
