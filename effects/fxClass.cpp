@@ -137,6 +137,10 @@ void fxClass::Destructor() {
             mClouds[i] = nullptr;
             YieldInFiber();
         }
+        if (myType == 100 && Module1::mylives >= 1 && !Module1::isInvaderGame) {
+            if (Game::MainGameWindow* window = Game::OpenMainGameWindow())
+                window->RespawnStrandedShip();
+        }
         if (myType == 100 && Module1::mylives < 1) {
             Module1::isPaused = true;
             if (Module1::isInvaderGame) {

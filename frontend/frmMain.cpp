@@ -5,6 +5,10 @@
 #include "core/MenuBar1.h"
 #include "core/Module1.h"
 #include "core/Services.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmHelp2.h"
+#include "dialogs/frmHighScores.h"
+#include "dialogs/frmPrefs.h"
 #include "frontend/frmCutScene2.h"
 #include "frontend/frmMacDebug.h"
 #include "objects/EnemyShipClass.h"
@@ -120,6 +124,10 @@ frmMain::frmMain()
     LayoutTimer(*this, Timer6, [this] { Timer6_Action(); });
 
     AddMenuHandler(QStringLiteral("mnuNewGame"), [this] { return _mnuNewGame_Action(); });
+    AddMenuHandler(QStringLiteral("mnuAbout"), [this] { return _mnuAbout_Action(); });
+    AddMenuHandler(QStringLiteral("mnuPrefs"), [this] { return _mnuPrefs_Action(); });
+    AddMenuHandler(QStringLiteral("HelpHowtoPlay"), [this] { return _HelpHowtoPlay_Action(); });
+    AddMenuHandler(QStringLiteral("mnuShowHighs"), [this] { return _mnuShowHighs_Action(); });
 }
 
 frmMain::~frmMain() = default;
@@ -328,7 +336,8 @@ bool frmMain::view_MouseDown(int x, int y) {
         return false;
     if (picked == oGame)
         NewGame();
-    // The high-score cube and the letters A and P belong to the dialog commands.
+    if (picked == oScore)
+        platform::Windows::Get<frmHighScores>()->ShowModal();
     if (picked == oInvaders) {
         Module1::Mac3DDebug = 1;
         platform::Windows::Get<frmMacDebug>()->Show();
@@ -336,7 +345,13 @@ bool frmMain::view_MouseDown(int x, int y) {
     }
     for (int i = 0; i <= mLetters.Ubound(); ++i) {
         platform::Thread::Yield();
-        if (picked == mLetters(i) && i == 2)
+        if (picked != mLetters(i))
+            continue;
+        if (i == 0)
+            platform::Windows::Get<frmAbout>()->ShowModal();
+        else if (i == 1)
+            platform::Windows::Get<frmPrefs>(); // shows itself and stays open over the menu
+        else if (i == 2)
             platform::Application::Quit();
     }
     return false;
@@ -377,6 +392,26 @@ void frmMain::StaticText1_MouseUp(int, int) {
 
 bool frmMain::_mnuNewGame_Action() {
     NewGame();
+    return false;
+}
+
+bool frmMain::_mnuShowHighs_Action() {
+    platform::Windows::Get<frmHighScores>()->ShowModal();
+    return false;
+}
+
+bool frmMain::_mnuPrefs_Action() {
+    platform::Windows::Get<frmPrefs>()->ShowModal();
+    return false;
+}
+
+bool frmMain::_HelpHowtoPlay_Action() {
+    platform::Windows::Get<frmHelp2>()->ShowModal();
+    return false;
+}
+
+bool frmMain::_mnuAbout_Action() {
+    platform::Windows::Get<frmAbout>()->ShowModal();
     return false;
 }
 

@@ -69,6 +69,10 @@ public:
     void Event_Close() override;
     void Event_Open() override;
     bool _mnuNewGame_Action();
+    bool _mnuShowHighs_Action();
+    bool _mnuPrefs_Action();
+    bool _HelpHowtoPlay_Action();
+    bool _mnuAbout_Action();
 
     // Launches the main game, after the arrival movie when the box is ticked.
     void NewGame();

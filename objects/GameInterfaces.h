@@ -44,6 +44,9 @@ public:
     // Redraws bonus slot canvas 0 to 2: the kind's cell of the bonus strip, or the empty slot
     // for a kind below 1.
     virtual void ShowBonusSlot(int32_t index, int32_t kind) = 0;
+    // Brings back a ship that is parked with lives left and no respawn on its way (a life gained
+    // after the respawn timer found none); true when it did.
+    virtual bool RespawnStrandedShip() = 0;
 
     // Reads the label as a number, adds the points and writes the sum back.
     void AddToScore(int32_t points);

@@ -81,7 +81,7 @@ public:
     // The ship's explosion has played out: puts back a ship still parked out of play when lives
     // are left and no respawn is pending (lives added after the respawn timer found none). True
     // when it did.
-    bool RespawnStrandedShip();
+    bool RespawnStrandedShip() override;
 
     // --- the face the game objects see ---
     QString ScoreText() const override;

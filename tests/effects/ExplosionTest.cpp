@@ -120,6 +120,8 @@ TEST_F(Explosions, ShipsLastExplosionEndsTheMainGame) {
     EXPECT_EQ(scenes, 0);
     EXPECT_EQ(ViewCount(), 1);
     EXPECT_FALSE(Module1::isPaused);
+    // With a life left the window is asked to bring back a ship that no timer will.
+    EXPECT_EQ(window.respawnRequests, 1);
 
     Module1::mylives = 0;
     Ref<fxClass> last = SetOff(100);
@@ -131,6 +133,7 @@ TEST_F(Explosions, ShipsLastExplosionEndsTheMainGame) {
     EXPECT_TRUE(Module1::isPaused);
     EXPECT_FALSE(Module1::GameOver);
     EXPECT_EQ(ViewCount(), 0); // the ship left the view
+    EXPECT_EQ(window.respawnRequests, 1);
 }
 
 TEST_F(Explosions, ShipsLastExplosionEndsTheInvaderGame) {

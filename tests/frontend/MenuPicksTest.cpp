@@ -1,3 +1,7 @@
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmHelp2.h"
+#include "dialogs/frmHighScores.h"
+#include "dialogs/frmPrefs.h"
 #include "frontend/frmCutScene2.h"
 #include "frontend/frmMacDebug.h"
 #include "frontend/frmMain.h"
@@ -11,6 +15,7 @@
 #include "platform/testing/KeyInjector.h"
 
 #include <functional>
+#include <typeinfo>
 
 namespace {
 
@@ -63,9 +68,6 @@ TEST_F(MenuPicks, TheFighterLaunchesAndOnlyAfterTheIntro) {
         Ref<Object3D> object; // null: the backdrop
     };
     const Case idle[] = {
-        {"high-score cube", menu->oScore},
-        {"letter A", menu->mLetters(0)},
-        {"letter P", menu->mLetters(1)},
         {"demo ship", menu->demoShips(0)->mObject3D},
         {"star", star},
         {"backdrop", nullptr},
@@ -91,6 +93,68 @@ TEST_F(MenuPicks, TheFighterLaunchesAndOnlyAfterTheIntro) {
     EXPECT_TRUE(app.PlayedBefore);
     EXPECT_EQ(modal.ModalWindows(), 0) << "no movie with the box clear";
     EXPECT_EQ(Ini(), iniBefore) << "PlayedBefore is written only after the movie";
+    ExpectNoFailures();
+}
+
+// Which dialog each scene pick and menu command opens, and whether it waits for it.
+TEST_F(MenuPicks, TheCubeTheLettersAAndPAndTheMenuItemsOpenTheirDialogs) {
+    const Ref<frmMain> menu = OpenMenu();
+
+    // A pick before the intro ends opens nothing.
+    ASSERT_TRUE(harness.RunUntil([&] { return menu->aniPhase == 2; }, 4e6));
+    for (const Ref<Object3D>& early : {menu->mLetters(0), menu->mLetters(1)}) {
+        Click(*menu, PointOn(*menu, early));
+        EXPECT_EQ(Windows::OpenCount(), 1);
+    }
+    ASSERT_TRUE(RunIntro(*menu));
+
+    // Each modal dialog is closed from inside its own modal loop, so a handler that returns
+    // before the dialog has closed shows up as a dialog still open.
+    std::vector<std::string> shownModally;
+    modal.OnModalWindow([&](platform::Window& w) {
+        shownModally.push_back(typeid(w).name());
+        w.Close();
+    });
+
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        const std::type_info& dialog;
+        bool modal;
+    };
+    const Case cases[] = {
+        {"high-score cube", [&] { Click(*menu, PointOn(*menu, menu->oScore)); },
+         typeid(frmHighScores), true},
+        {"letter A", [&] { Click(*menu, PointOn(*menu, menu->mLetters(0))); }, typeid(frmAbout),
+         true},
+        {"letter P", [&] { Click(*menu, PointOn(*menu, menu->mLetters(1))); }, typeid(frmPrefs),
+         false},
+        {"Show History's Heros", [&] { EXPECT_FALSE(menu->_mnuShowHighs_Action()); },
+         typeid(frmHighScores), true},
+        {"Preferences", [&] { EXPECT_FALSE(menu->_mnuPrefs_Action()); }, typeid(frmPrefs), true},
+        {"How to Play", [&] { EXPECT_FALSE(menu->_HelpHowtoPlay_Action()); }, typeid(frmHelp2),
+         true},
+        {"About Korvane...", [&] { EXPECT_FALSE(menu->_mnuAbout_Action()); }, typeid(frmAbout),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shownModally.clear();
+        c.command();
+        if (c.modal) {
+            ASSERT_EQ(shownModally.size(), 1u);
+            EXPECT_EQ(shownModally[0], c.dialog.name());
+            EXPECT_EQ(Windows::OpenCount(), 1) << "the dialog closed before the command returned";
+        } else {
+            EXPECT_TRUE(shownModally.empty());
+            ASSERT_TRUE(Windows::IfOpen<frmPrefs>()) << "left open over the menu";
+            EXPECT_TRUE(Windows::IfOpen<frmPrefs>()->Visible());
+            Windows::IfOpen<frmPrefs>()->Close();
+        }
+        EXPECT_FALSE(menu->Closed()) << "the menu stays beneath every dialog";
+    }
+    for (const char* item : {"mnuNewGame", "mnuAbout", "mnuPrefs", "HelpHowtoPlay", "mnuShowHighs"})
+        EXPECT_TRUE(menu->BindsMenuItem(QString::fromLatin1(item))) << item;
     ExpectNoFailures();
 }
 

@@ -40,10 +40,15 @@ public:
     void ShowBonusSlot(int32_t index, int32_t kind) override {
         slotsShown.push_back({index, kind});
     }
+    bool RespawnStrandedShip() override {
+        ++respawnRequests;
+        return false;
+    }
 
     QString score = QStringLiteral("0");
     int livesUpdates = 0;
     int levelSteps = 0;
+    int respawnRequests = 0;
     std::vector<std::pair<int32_t, int32_t>> slotsShown; // (canvas index, kind) per redraw
     StandInGameThread engine;
 };
