@@ -104,19 +104,24 @@ void frmPrefs::CheckBox2_Action() {
 }
 
 void frmPrefs::PushButton1_Action() {
-    iniClass& ini = *App::Instance().myINI;
-    const QString options = QStringLiteral("Options");
-    // Full-screen display is not offered; the key is still written, always "0".
-    ini.SetPreference(options, QStringLiteral("RunFullMode"), QStringLiteral("0"));
+    try {
+        iniClass& ini = *App::Instance().myINI;
+        const QString options = QStringLiteral("Options");
+        // Full-screen display is not offered; the key is still written, always "0".
+        ini.SetPreference(options, QStringLiteral("RunFullMode"), QStringLiteral("0"));
 
-    Module1::SoundFXVolume = Slider1.Value();
-    Module1::BackGroundVolume = Slider2.Value();
-    Module1::StarCount = Slider3.Value();
-    Module1::myAmbientLight = Slider4.Value();
-    ini.SetPreference(options, QStringLiteral("SoundVolume"), Str(Module1::SoundFXVolume));
-    ini.SetPreference(options, QStringLiteral("MusicVolume"), Str(Module1::BackGroundVolume));
-    ini.SetPreference(options, QStringLiteral("StarCount"), Str(Module1::StarCount));
-    ini.SetPreference(options, QStringLiteral("Gamma"), Str(Module1::myAmbientLight));
+        Module1::SoundFXVolume = Slider1.Value();
+        Module1::BackGroundVolume = Slider2.Value();
+        Module1::StarCount = Slider3.Value();
+        Module1::myAmbientLight = Slider4.Value();
+        ini.SetPreference(options, QStringLiteral("SoundVolume"), Str(Module1::SoundFXVolume));
+        ini.SetPreference(options, QStringLiteral("MusicVolume"), Str(Module1::BackGroundVolume));
+        ini.SetPreference(options, QStringLiteral("StarCount"), Str(Module1::StarCount));
+        ini.SetPreference(options, QStringLiteral("Gamma"), Str(Module1::myAmbientLight));
+    } catch (const std::exception&) {
+        // Unwritable preferences end the save without a message; the window stays open.
+        return;
+    }
 
     // Raises at a missing effect sound: the window then stays open with the switches untouched.
     Module1::SetSoundFXVol();

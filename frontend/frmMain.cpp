@@ -366,8 +366,13 @@ void frmMain::NewGame() {
         // A quit while the movie played has closed the menu: nothing more to launch.
         if (Closed())
             return;
-        App::Instance().myINI->SetPreference(QStringLiteral("Game"), QStringLiteral("PlayedBefore"),
-                                             QStringLiteral("1"));
+        try {
+            App::Instance().myINI->SetPreference(
+                QStringLiteral("Game"), QStringLiteral("PlayedBefore"), QStringLiteral("1"));
+        } catch (const std::exception&) {
+            // Unwritable preferences: the movie plays again next time, and the game still starts
+            // (the menu is hidden by now, so stopping here would leave nothing on screen).
+        }
     }
     App::Instance().PlayedBefore = true;
     Module1::Mac3DDebug = 0;
@@ -378,8 +383,13 @@ void frmMain::NewGame() {
 void frmMain::CheckBox1_Action() {
     const bool value = CheckBox1.Value();
     Module1::UseArrivalMovie = value;
-    App::Instance().myINI->SetPreference(QStringLiteral("Game"), QStringLiteral("UseArrivalMovie"),
-                                         value ? QStringLiteral("1") : QStringLiteral("0"));
+    try {
+        App::Instance().myINI->SetPreference(QStringLiteral("Game"),
+                                             QStringLiteral("UseArrivalMovie"),
+                                             value ? QStringLiteral("1") : QStringLiteral("0"));
+    } catch (const std::exception&) {
+        // Unwritable preferences: the choice holds for this run only, without a message.
+    }
 }
 
 bool frmMain::StaticText1_MouseDown(int, int) {
