@@ -11,8 +11,10 @@
 #include "platform/files/FolderItem.h"
 #include "platform/gl/View.h"
 #include "platform/scene/Group3D.h"
+#include "platform/testing/Harness.h"
 #include "platform/testing/TestApplication.h"
 #include "platform/testing/VirtualClock.h"
+#include "platform/threads/Thread.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,34 +80,41 @@ public:
             double setOff = 0;
             int frames = 0;
             bool running = true;
-            for (bool first = true; running; first = false) {
-                const auto start = std::chrono::steady_clock::now();
-                if (first) {
-                    for (int i = 0; i < 40; ++i) {
-                        auto fx = New<fxClass>();
-                        fx->Constructor(i, -i, types[static_cast<std::size_t>(i) % types.size()]);
-                        Module1::mFXArray.Append(fx);
+            // The frames run on a game thread, as in the game: the explosions yield between their
+            // clouds, and each slice of a game thread starts with clean vector registers.
+            auto runner = platform::testing::StartThread([&] {
+                for (bool first = true; running; first = false) {
+                    const auto start = std::chrono::steady_clock::now();
+                    if (first) {
+                        for (int i = 0; i < 40; ++i) {
+                            auto fx = New<fxClass>();
+                            fx->Constructor(i, -i,
+                                            types[static_cast<std::size_t>(i) % types.size()]);
+                            Module1::mFXArray.Append(fx);
+                        }
+                        setOff = std::chrono::duration<double, std::milli>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count();
                     }
-                    setOff = std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count();
-                }
-                for (int i = Module1::mFXArray.Ubound(); i >= 0; --i) {
-                    Module1::mFXArray[i]->Animate();
-                    if (!Module1::mFXArray[i]->isalive) {
-                        Module1::mFXArray[i]->Destructor();
-                        Module1::mFXArray.Remove(i);
+                    for (int i = Module1::mFXArray.Ubound(); i >= 0; --i) {
+                        Module1::mFXArray[i]->Animate();
+                        if (!Module1::mFXArray[i]->isalive) {
+                            Module1::mFXArray[i]->Destructor();
+                            Module1::mFXArray.Remove(i);
+                        }
                     }
+                    running = !Module1::mFXArray.Empty();
+                    const double ms = std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count();
+                    worst = std::max(worst, ms);
+                    total += ms;
+                    ++frames;
+                    clock.Advance(16250);
                 }
-                running = !Module1::mFXArray.Empty();
-                const double ms = std::chrono::duration<double, std::milli>(
-                                      std::chrono::steady_clock::now() - start)
-                                      .count();
-                worst = std::max(worst, ms);
-                total += ms;
-                ++frames;
-                clock.Advance(16250);
-            }
+            });
+            while (runner->State() != platform::Thread::ThreadState::Finished)
+                platform::Thread::Yield();
             state.SetIterationTime(total / 1000.0);
             state.counters["worst_frame_ms"] = worst;
             state.counters["mean_frame_ms"] = total / frames;

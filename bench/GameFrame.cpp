@@ -18,6 +18,7 @@
 #include "platform/app/Runtime.h"
 #include "platform/app/Windows.h"
 #include "platform/files/FolderItem.h"
+#include "platform/gl/SceneRenderer.h"
 #include "platform/gl/View.h"
 #include "platform/input/Keyboard.h"
 #include "platform/input/Random.h"
@@ -136,6 +137,7 @@ public:
         double worst = 0;
         double total = 0;
         int frames = 0;
+        const RenderCounters before = TotalRenderCounters();
         for (auto _ : state) {
             topUp(frames);
             Module1::mShip->DeathCounter = 1000000; // the ship is never lost
@@ -172,9 +174,20 @@ public:
             state.counters["view_width"] = window->View.Widget()->width();
             state.counters["view_height"] = window->View.Widget()->height();
             state.counters["draw_calls"] = window->View.LastDrawCalls();
+            // Pictures and meshes are sent once: the frames should add none.
+            const RenderCounters after = TotalRenderCounters();
+            state.counters["picture_uploads"] =
+                double(after.pictureUploads - before.pictureUploads);
+            state.counters["mesh_uploads"] = double(after.meshUploads - before.meshUploads);
+            // $KORVANE_BENCH_SHOTS names a folder for each scene's last frame, to look at.
+            const QString shots = qEnvironmentVariable("KORVANE_BENCH_SHOTS");
+            if (!shots.isEmpty())
+                window->View.Snapshot().save(shots + QLatin1Char('/') + QLatin1String(scene) +
+                                             QStringLiteral(".png"));
         }
     }
 
+    const char* scene = "scene"; // names the saved frame
     testing::WindowScope scope;
     testing::VirtualClock clock{1e6};
     Ref<Window1> window;
@@ -195,6 +208,7 @@ void TopUpBullets(int count) {
 
 void Formation(benchmark::State& state, bool render) {
     Stage game(render);
+    game.scene = "Formation";
     if (!game.ready) {
         game.Measure(state, {});
         return;
@@ -216,6 +230,7 @@ void Formation(benchmark::State& state, bool render) {
 
 void FortyExplosions(benchmark::State& state, bool render) {
     Stage game(render);
+    game.scene = "FortyExplosions";
     static const int32_t types[] = {100, 8, 113, 1, 2, 3, 5, 6, 7, 13, 106};
     int next = 0;
     game.Measure(state, [&](int) {
@@ -232,6 +247,7 @@ void FortyExplosions(benchmark::State& state, bool render) {
 // The sixth cycle (five completed): both levels release about once a frame.
 void LateFlood(benchmark::State& state, bool render, int32_t level) {
     Stage game(render);
+    game.scene = level == 15 ? "Flood15" : "Flood16";
     if (!game.ready) {
         game.Measure(state, {});
         return;

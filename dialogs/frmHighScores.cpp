@@ -13,24 +13,13 @@ namespace {
 constexpr int kEntries = 10;
 
 platform::WindowLayout Layout() {
-    platform::WindowLayout layout;
-    layout.title = QStringLiteral("History's Heros");
-    layout.frame = platform::Frame::MovableModal;
-    layout.width = 401;
-    layout.height = 301;
-    layout.closeBox = false;
-    layout.placement = platform::Placement::ParentWindow;
-    layout.backColor = Qt::black;
-    return layout;
-}
-
-platform::ControlLayout At(int left, int top, int width, int height) {
-    platform::ControlLayout layout;
-    layout.left = left;
-    layout.top = top;
-    layout.width = width;
-    layout.height = height;
-    return layout;
+    return {.title = QStringLiteral("History's Heros"),
+            .frame = platform::Frame::MovableModal,
+            .width = 401,
+            .height = 301,
+            .closeBox = false,
+            .placement = platform::Placement::ParentWindow,
+            .backColor = Qt::black};
 }
 
 platform::ListBoxStyle ListStyle() {
@@ -65,10 +54,13 @@ QString EntryText(int entry, int field) {
 } // namespace
 
 frmHighScores::frmHighScores()
-    : Window(Layout()), ListBox1(*this, At(20, 17, 360, 183), ListStyle()),
-      PushButton1(*this, At(166, 252, 69, 22), Button(QStringLiteral("Close"), true)),
-      StaticText1(*this, At(20, 206, 216, 20), InvaderLabel()),
-      PushButton2(*this, At(20, 253, 80, 20), Button(QStringLiteral("Clear"), false)) {
+    : Window(Layout()),
+      ListBox1(*this, {.left = 20, .top = 17, .width = 360, .height = 183}, ListStyle()),
+      PushButton1(*this, {.left = 166, .top = 252, .width = 69, .height = 22},
+                  Button(QStringLiteral("Close"), true)),
+      StaticText1(*this, {.left = 20, .top = 206, .width = 216, .height = 20}, InvaderLabel()),
+      PushButton2(*this, {.left = 20, .top = 253, .width = 80, .height = 20},
+                  Button(QStringLiteral("Clear"), false)) {
     ListBox1.OnOpen = [this] { ListBox1_Open(); };
     ListBox1.OnCellBackgroundPaint = [this](platform::Graphics& g, int row, int column) {
         return ListBox1_CellBackgroundPaint(g, row, column);

@@ -12,24 +12,13 @@
 namespace {
 
 platform::WindowLayout Layout() {
-    platform::WindowLayout layout;
-    layout.title = QStringLiteral("New Hero");
-    layout.frame = platform::Frame::ModalDialog;
-    layout.width = 200;
-    layout.height = 130;
-    layout.closeBox = false;
-    layout.placement = platform::Placement::ParentWindow;
-    layout.backColor = Qt::black;
-    return layout;
-}
-
-platform::ControlLayout At(int left, int top, int width, int height) {
-    platform::ControlLayout layout;
-    layout.left = left;
-    layout.top = top;
-    layout.width = width;
-    layout.height = height;
-    return layout;
+    return {.title = QStringLiteral("New Hero"),
+            .frame = platform::Frame::ModalDialog,
+            .width = 200,
+            .height = 130,
+            .closeBox = false,
+            .placement = platform::Placement::ParentWindow,
+            .backColor = Qt::black};
 }
 
 platform::StaticTextStyle Label(const QString& text, const QColor& color, int size, bool bold,
@@ -59,13 +48,13 @@ platform::PushButtonStyle OkButton() {
 
 frmNewHigh::frmNewHigh()
     : Window(Layout()),
-      StaticText1(*this, At(7, 33, 184, 25),
+      StaticText1(*this, {.left = 7, .top = 33, .width = 184, .height = 25},
                   Label(QStringLiteral("Score"), Qt::white, 12, true, platform::TextAlign::Center)),
-      StaticText2(*this, At(6, 65, 44, 20),
+      StaticText2(*this, {.left = 6, .top = 65, .width = 44, .height = 20},
                   Label(QStringLiteral("Name:"), Qt::white, 12, false, platform::TextAlign::Left)),
-      EditField1(*this, At(54, 64, 136, 22), NameField()),
-      PushButton1(*this, At(65, 98, 69, 22), OkButton()),
-      StaticText3(*this, At(7, 7, 184, 25),
+      EditField1(*this, {.left = 54, .top = 64, .width = 136, .height = 22}, NameField()),
+      PushButton1(*this, {.left = 65, .top = 98, .width = 69, .height = 22}, OkButton()),
+      StaticText3(*this, {.left = 7, .top = 7, .width = 184, .height = 25},
                   Label(QStringLiteral("New Hero"), QColor(0xFF, 0x00, 0x00), 18, true,
                         platform::TextAlign::Center)) {
     PushButton1.OnAction = [this] { PushButton1_Action(); };

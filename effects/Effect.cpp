@@ -108,26 +108,11 @@ const Array<Ref<Picture>>* SpriteSet(int index) {
     }
 }
 
-// Qt's string hashing (QHash of a QString, as the mesh cache and the event loop use) can return
-// with the upper halves of the AVX registers still in use. Until something clears them every SSE
-// instruction pays for the mixed state: sin and cos took 270 ns instead of 18, and the particles'
-// turns and spins were most of an explosion's cost. Code built for SSE holds nothing in those
-// halves; code built for AVX has the compiler clear them itself and needs nothing here.
-void ClearUpperVectorState() {
-#if defined(__x86_64__) && !defined(__AVX__) && (defined(__GNUC__) || defined(__clang__))
-    static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (hasAvx)
-        __asm__ volatile("vzeroupper");
-#endif
-}
-
 // The game thread lets the event loop run between particles; elsewhere there is nothing to yield
 // to. The loops over particles ask once whether they run in a fiber.
 void YieldIf(bool inFiber) {
-    if (inFiber) {
+    if (inFiber)
         Thread::Yield();
-        ClearUpperVectorState();
-    }
 }
 
 void YieldInFiber() {
@@ -292,7 +277,6 @@ void Effect::Destructor() {
 Ref<Group3D> Effect::GenerateCloud(double x, double y) {
     if (!mModel)
         return nullptr;
-    ClearUpperVectorState();
     const bool inFiber = Thread::InFiber();
     int shapes = 1;
     for (;; ++shapes) {
@@ -335,7 +319,6 @@ Ref<Group3D> Effect::GenerateCloud(double x, double y) {
 }
 
 void Effect::UpdateCloud(const Ref<Group3D>& cloud, double dt) {
-    ClearUpperVectorState();
     const bool inFiber = Thread::InFiber();
     // Kept for the whole step, whatever the handlers that run at the yields do with the caller's.
     const Ref<Group3D> held = cloud;

@@ -27,26 +27,18 @@ const std::array<frmCutScene::Scene, 8> kScenes = {{
 }};
 
 platform::WindowLayout Layout() {
-    platform::WindowLayout layout;
-    layout.title = QStringLiteral("Korvane");
-    layout.frame = platform::Frame::ModalDialog;
-    layout.width = 508;
-    layout.height = 390;
-    layout.closeBox = false;
-    layout.placement = platform::Placement::ParentWindow;
-    layout.backColor = Qt::black;
-    return layout;
+    return {.title = QStringLiteral("Korvane"),
+            .frame = platform::Frame::ModalDialog,
+            .width = 508,
+            .height = 390,
+            .closeBox = false,
+            .placement = platform::Placement::ParentWindow,
+            .backColor = Qt::black};
 }
 
 platform::ControlLayout PlayerLayout() {
-    platform::ControlLayout layout;
-    layout.left = 2;
-    layout.top = 8;
-    layout.width = 500;
-    layout.height = 375;
-    layout.lockRight = true;
-    layout.lockBottom = true;
-    return layout;
+    return {
+        .left = 2, .top = 8, .width = 500, .height = 375, .lockRight = true, .lockBottom = true};
 }
 
 } // namespace

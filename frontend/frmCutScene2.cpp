@@ -2,8 +2,8 @@
 
 #include "assets/Assets.h"
 #include "core/Module1.h"
-#include "platform/app/Desktop.h"
 #include "platform/input/Keyboard.h"
+#include "windows/ScreenPlacement.h"
 
 namespace {
 
@@ -11,14 +11,12 @@ constexpr int kReturn = 36;
 constexpr int kEscape = 53;
 
 platform::WindowLayout Layout() {
-    platform::WindowLayout layout;
-    layout.title = QString();
-    layout.frame = platform::Frame::MovableModal;
-    layout.width = 500;
-    layout.height = 375;
-    layout.closeBox = false;
-    layout.backColor = Qt::black;
-    return layout;
+    return {.title = QString(),
+            .frame = platform::Frame::MovableModal,
+            .width = 500,
+            .height = 375,
+            .closeBox = false,
+            .backColor = Qt::black};
 }
 
 } // namespace
@@ -45,9 +43,7 @@ void frmCutScene2::Event_Open() {
     SetFullScreen(false);
     SetWidth(500);
     SetHeight(375);
-    const platform::ScreenInfo screen = platform::Screen(0);
-    SetTop(static_cast<int>((screen.Height - Height()) / 2.0));
-    SetLeft(static_cast<int>((screen.Width - Width()) / 2.0));
+    CentreOnMainScreen(*this);
     // Reaches 25 pixels below the window, so the movie's lowest rows are cut off.
     MoviePlayer1.SetHeight(400);
 }

@@ -3,11 +3,11 @@
 #include "assets/Assets.h"
 #include "core/Module1.h"
 #include "frontend/frmMain.h"
-#include "platform/app/Desktop.h"
 #include "platform/app/Windows.h"
 #include "platform/input/Clock.h"
 #include "platform/input/Keyboard.h"
 #include "platform/sound/Sound.h"
+#include "windows/ScreenPlacement.h"
 
 namespace {
 
@@ -15,14 +15,12 @@ constexpr int kSpace = 49;
 constexpr int kEscape = 53;
 
 platform::WindowLayout Layout() {
-    platform::WindowLayout layout;
-    layout.title = QStringLiteral("Korvane");
-    layout.frame = platform::Frame::ModalDialog;
-    layout.width = 800;
-    layout.height = 600;
-    layout.closeBox = false;
-    layout.backColor = Qt::black;
-    return layout;
+    return {.title = QStringLiteral("Korvane"),
+            .frame = platform::Frame::ModalDialog,
+            .width = 800,
+            .height = 600,
+            .closeBox = false,
+            .backColor = Qt::black};
 }
 
 // The open step frees the player from the window's edges before it resizes the window, and the
@@ -59,9 +57,7 @@ void frmOpenSplash::Event_Open() {
     MoviePlayer1.SetTop(0);
     MoviePlayer1.SetWidth(500);
     MoviePlayer1.SetHeight(400);
-    const platform::ScreenInfo screen = platform::Screen(0);
-    SetTop(static_cast<int>((screen.Height - Height()) / 2.0));
-    SetLeft(static_cast<int>((screen.Width - Width()) / 2.0));
+    CentreOnMainScreen(*this);
     d = platform::Ticks();
     MoviePlayer1.Play();
     Timer1.SetMode(1);

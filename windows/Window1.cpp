@@ -12,7 +12,6 @@
 #include "objects/TopBarClass.h"
 #include "objects/cShipEmmissions.h"
 #include "platform/app/Application.h"
-#include "platform/app/Desktop.h"
 #include "platform/app/MenuItem.h"
 #include "platform/app/Windows.h"
 #include "platform/graphics/Graphics.h"
@@ -24,6 +23,8 @@
 #include "platform/scene/Object3D.h"
 #include "platform/sound/Sound.h"
 #include "platform/threads/Thread.h"
+#include "windows/GameHud.h"
+#include "windows/GameScene.h"
 #include "windows/LevelTable.h"
 
 #include <array>
@@ -34,117 +35,28 @@ using namespace platform;
 
 namespace {
 
-constexpr int HudHeight = 80;
-constexpr int SlotSize = 50;
 constexpr double RespawnX = 0;
 constexpr double RespawnY = -160;
 constexpr double ParkedX = 500; // from here on the ship is out of play
 
-WindowLayout Layout() {
-    WindowLayout layout;
-    layout.title = QStringLiteral("Korvane");
-    layout.frame = Frame::Document;
-    layout.width = 700;
-    layout.height = 600;
-    layout.closeBox = false;
-    layout.visible = true;
-    layout.fullScreen = false;
-    layout.backColor = Qt::black;
-    layout.menuBar = MenuBar1::Instance();
-    return layout;
-}
-
-StaticTextStyle BigNumber(const QString& text) {
-    return {.text = text,
-            .font = {.name = QStringLiteral("Arial"), .size = 36},
-            .textColor = Qt::white,
-            .align = TextAlign::Center};
-}
-
-StaticTextStyle Caption(const QString& text, bool bold) {
-    return {.text = text,
-            .font = {.name = QStringLiteral("System"), .size = 12, .bold = bold},
-            .textColor = Qt::white,
-            .align = TextAlign::Center};
-}
-
-ViewSettings GameViewSettings() {
-    return {.hither = 5,
-            .yon = 400,
-            .fieldOfView = 90,
-            .skyColor = Qt::black,
-            .ambientLight = 80,
-            .ambientColor = Qt::white,
-            .floodLight = 100,
-            .floodColor = Qt::white,
-            .fog = false,
-            .wireframe = false};
-}
-
-int32_t Draw(int32_t lo, int32_t hi) {
-    return Module1::r->InRange(lo, hi);
-}
-
-// Where the spare-ship icons go for a life count, and whether the plus sign follows. The ship
-// in play is not shown; a count below 0 shows nothing.
-struct SpareShips {
-    std::array<int, 3> x;
-    int count;
-    bool plus;
-};
-
-SpareShips SpareShipsFor(int32_t lives) {
-    switch (lives) {
-    case 2:
-        return {{55, 0, 0}, 1, false};
-    case 3:
-        return {{30, 80, 0}, 2, false};
-    case 4:
-        return {{5, 55, 105}, 3, false};
-    default:
-        if (lives >= 5)
-            return {{5, 55, 105}, 3, true};
-        return {{0, 0, 0}, 0, false};
-    }
-}
-
 } // namespace
 
 Window1::Window1()
-    : Window(Layout()),
-      PagePanel1(*this, {.left = 0, .top = 0, .width = 700, .height = HudHeight}, 2, 0),
-      StaticText2(*this, {.left = 12, .top = 28, .width = 160, .height = 45},
-                  BigNumber(QStringLiteral("1"))),
-      StaticText4(*this, {.left = 180, .top = 28, .width = 160, .height = 40},
-                  BigNumber(QStringLiteral("0"))),
-      Canvas1(*this, {.left = 522, .top = 16, .width = 160, .height = 50}),
-      StaticText1(*this, {.left = 348, .top = 5, .width = 50, .height = 20},
-                  Caption(QStringLiteral("1"), true)),
-      StaticText3(*this, {.left = 400, .top = 5, .width = 50, .height = 20},
-                  Caption(QStringLiteral("2"), true)),
-      StaticText5(*this, {.left = 452, .top = 5, .width = 50, .height = 20},
-                  Caption(QStringLiteral("3"), true)),
-      StaticText6(*this, {.left = 180, .top = 12, .width = 160, .height = 20},
-                  Caption(QStringLiteral("Score"), false)),
-      StaticText7(*this, {.left = 12, .top = 12, .width = 160, .height = 20},
-                  Caption(QStringLiteral("Level"), false)),
+    : Window(GameHud::GameWindowLayout()), PagePanel1(*this, GameHud::BandArea, 2, 0),
+      StaticText2(*this, GameHud::LevelNumber, GameHud::BigNumber(QStringLiteral("1"))),
+      StaticText4(*this, GameHud::ScoreNumber, GameHud::BigNumber(QStringLiteral("0"))),
+      Canvas1(*this, GameHud::SpareShipsArea),
+      StaticText1(*this, GameHud::SlotCaption(0), GameHud::Caption(QStringLiteral("1"), true)),
+      StaticText3(*this, GameHud::SlotCaption(1), GameHud::Caption(QStringLiteral("2"), true)),
+      StaticText5(*this, GameHud::SlotCaption(2), GameHud::Caption(QStringLiteral("3"), true)),
+      StaticText6(*this, GameHud::ScoreCaption, GameHud::Caption(QStringLiteral("Score"), false)),
+      StaticText7(*this, GameHud::LevelCaption, GameHud::Caption(QStringLiteral("Level"), false)),
       // The slots are made here so that the controls keep their order of creation.
-      View(MakeBonusSlots(),
-           {.left = 44,
-            .top = HudHeight,
-            .width = 613,
-            .height = 520,
-            .lockLeft = true,
-            .lockTop = true,
-            .lockRight = true,
-            .lockBottom = true},
-           GameViewSettings()) {
-    for (Control* hud :
-         std::initializer_list<Control*>{&StaticText2, &StaticText4, &Canvas1, &StaticText1,
-                                         &StaticText3, &StaticText5, &StaticText6, &StaticText7})
-        PagePanel1.Place(*hud, 0);
-    for (int i = 0; i < Canvas2.Count(); ++i)
-        PagePanel1.Place(Canvas2(i), 0);
+      View(MakeBonusSlots(), GameHud::PlayArea, GameHud::PlayViewSettings()) {
+    GameHud::PlaceOnBand(PagePanel1,
+                         {&StaticText2, &StaticText4, &Canvas1, &StaticText1, &StaticText3,
+                          &StaticText5, &StaticText6, &StaticText7},
+                         Canvas2);
 
     Canvas1.OnPaint = [this](Graphics& g) { Canvas1_Paint(g); };
     StaticText6.OnMouseDown = [this](int x, int y) { return StaticText6_MouseDown(x, y); };
@@ -170,33 +82,17 @@ Window1::~Window1() {
 }
 
 Window& Window1::MakeBonusSlots() {
-    for (int left : {348, 400, 452})
-        Canvas2.Add(*this, ControlLayout{.left = left, .top = 25, .width = 50, .height = 50});
-    return *this;
+    return GameHud::AddBonusSlots(*this, Canvas2);
 }
 
 // --- heads-up display ---
 
 void Window1::Event_Paint(Graphics& g) {
-    Ref<Picture> sky = starsky();
-    if (!sky)
-        return;
-    g.DrawPicture(sky, 0, 0, g.Width(), HudHeight, 0, 0, sky->Width(), HudHeight);
+    GameHud::PaintBand(g);
 }
 
 void Window1::UpdateLives() {
-    myLivesPict = New<Picture>(160, 50, 32);
-    myLivesPict->SetTransparent(1);
-    Ref<Graphics> g = myLivesPict->Graphics();
-    const SpareShips ships = SpareShipsFor(Module1::mylives);
-    const Ref<Picture> icon = ExtraShips();
-    for (int i = 0; i < ships.count; ++i)
-        g->DrawPicture(icon, ships.x[static_cast<std::size_t>(i)], 0);
-    if (ships.plus) {
-        g->SetForeColor(QColor(0xFF, 0x00, 0x00));
-        g->DrawLine(152, 45, 156, 45);
-        g->DrawLine(154, 43, 154, 47);
-    }
+    myLivesPict = GameHud::SpareShipsPicture(Module1::mylives);
     Canvas1.Refresh();
 }
 
@@ -206,12 +102,7 @@ void Window1::Canvas1_Paint(Graphics& g) {
 }
 
 void Window1::Canvas2_Paint(int index, Graphics& g) {
-    const int32_t kind = Module1::myBonusPicks(index);
-    if (kind > 0)
-        g.DrawPicture(BonusesRow(), 0, 0, SlotSize, SlotSize, (kind - 1) * SlotSize, 0, SlotSize,
-                      SlotSize);
-    else
-        g.DrawPicture(BonusesRow(), 0, 0);
+    GameHud::PaintBonusSlot(index, g);
 }
 
 QString Window1::ScoreText() const {
@@ -234,19 +125,8 @@ void Window1::ShowBonusSlot(int32_t index, int32_t) {
 // --- window events ---
 
 void Window1::Event_Open() {
-    SetFullScreen(false);
-    SetWidth(700);
-    SetHeight(600);
-    const ScreenInfo screen = Screen(0);
-    SetTop(static_cast<int>((screen.Height - Height()) / 2.0));
-    SetLeft(static_cast<int>((screen.Width - Width()) / 2.0));
-
-    // The view is a member: the shared reference keeps the whole window alive with it.
-    Module1::GlobalView = Ref<platform::View>(std::shared_ptr<platform::View>(
-        std::static_pointer_cast<Window1>(shared_from_this()), &View));
-    BonusesRow()->SetTransparent(1);
-    View.SetAmbientLight(Module1::myAmbientLight);
-    Module1::GameIsUp = true;
+    GameHud::CentreOnScreen(*this);
+    GameHud::PublishView(*this, View);
 
     for (Control* label :
          std::initializer_list<Control*>{&StaticText1, &StaticText2, &StaticText3, &StaticText4,
@@ -270,9 +150,7 @@ void Window1::Event_Open() {
 }
 
 void Window1::Event_Close() {
-    Module1::isPaused = true;
-    Module1::GameOver = true;
-    Module1::GameIsUp = false;
+    GameHud::MarkGameDown();
     Game::UnregisterMainGameWindow(this);
 }
 
@@ -284,17 +162,11 @@ bool Window1::Event_KeyDown(const QString&) {
 // --- commands and respawn ---
 
 bool Window1::_mnuPause_Action() {
-    Module1::isPaused = !Module1::isPaused;
-    if (!Module1::isPaused)
-        Module1::NextBonusTime = Ticks() + Draw(500, 2500);
-    return false;
+    return GameHud::TogglePause();
 }
 
 bool Window1::_mnuMainMenu_Action() {
-    // The menu comes first, so the program never is without a window.
-    Windows::Get<frmMain>()->Show();
-    Close();
-    return false;
+    return GameHud::ReturnToMainMenu(*this);
 }
 
 bool Window1::StaticText6_MouseDown(int, int) {
@@ -354,46 +226,11 @@ bool Window1::RespawnStrandedShip() {
 // --- new game ---
 
 void Window1::NewGame() {
-    Module1::mBulletExplode.Clear();
-    Module1::mBullets.Clear();
-    // Explosions of a game that was left go without their end steps.
-    Module1::mFXArray.Clear();
-    mStars.Clear();
-
-    for (int i = 0; i <= 2; ++i)
-        Module1::myBonusPicks(i) = 0;
-
-    Module1::myLevel = 0;
-    Module1::mylives = 3;
-    Module1::NextBonusTime = Ticks() + 1200;
-    Module1::mEnemiesSent = 0;
-    Module1::GameOver = false;
-    Module1::miniBossCount = 3;
-    const int32_t now = Ticks();
-    Module1::randomastroidcounter = now + Draw(2000, 3000);
-    StaticText2.SetText(QStringLiteral("1"));
-    StaticText4.SetText(QStringLiteral("0"));
-    Module1::specialbulletcount = 0;
-    Module1::gamecompletedcount = 0;
+    GameScene::StartFresh(mStars, StaticText2, StaticText4);
 
     View.Camera()->Position().Z = 50;
 
-    Module1::mShip = New<ShipObject>();
-    ShipObject& ship = *Module1::mShip;
-    ship.Constructor();
-    Object3D& shipObject = *ship.mObject3D;
-    shipObject.AddShapeFromString(fighter(), -1);
-    shipObject.AddShapeFromString(fightersheild(), -1);
-    shipObject.AddShapeFromString(fightershieldred(), -1);
-    shipObject.Scale(0.04);
-    shipObject.Yaw(3.14);
-    shipObject.MoveForward(150);
-    shipObject.Pitch(-1.57);
-    shipObject.MoveForward(-155);
-    shipObject.RenderBackFaces(true);
-    shipObject.Roll(3.14);
-    shipObject.Pitch(1.57);
-    const double fieldZ = shipObject.Position().Z;
+    const double fieldZ = GameScene::MakeShip(true);
 
     for (int i = 0; i < 10; ++i) {
         auto puff = New<cShipEmmissions>();
@@ -416,41 +253,8 @@ void Window1::NewGame() {
     bar.Position().Y = 120;
     bar.Visible(true);
 
-    auto star = New<Object3D>();
-    star->AddShapeFromString(WhiteStar(), -1);
-    star->AddShapeFromString(BlueGreenBullet(), -1);
-    star->AddShapeFromString(WhiteStar(), -1);
-    star->AddShapeFromString(WhiteStar(), -1);
-    star->Position().X = Draw(-400, 400);
-    star->Position().Y = Draw(-400, 400);
-    star->Position().Z = fieldZ - Draw(100, 150);
-    star->Scale(0.1);
-    mStars.Append(star);
-    View.Objects()->Append(star);
-    for (int i = 1; i <= Module1::StarCount; ++i) {
-        Ref<Object3D> clone = mStars(0)->Clone();
-        clone->Position().X = Draw(-400, 400);
-        clone->Position().Y = Draw(-400, 400);
-        clone->Position().Z = fieldZ - Draw(100, 150);
-        clone->Scale(0.1);
-        clone->Shape(Draw(0, 3));
-        mStars.Append(clone);
-        View.Objects()->Append(clone);
-        Thread::Yield();
-    }
-
-    Module1::mMotherShip = New<MotherShipClass>();
-    Module1::mMotherShip->Constructor();
-    Object3D& mother = *Module1::mMotherShip->mObject3D;
-    mother.AddShapeFromString(stealthwing(), -1);
-    mother.AddShapeFromString(stealthwingb(), -1);
-    mother.Scale(0.06);
-    mother.Position().Z = fieldZ;
-    mother.Position().X = Draw(-200, 200);
-    mother.Position().Y = 160;
-    mother.RenderBackFaces(true);
-    mother.Pitch(-0.75);
-    mother.Bounds(mother.ComputeBounds(1));
+    GameScene::MakeStarField(mStars, View, fieldZ);
+    GameScene::MakeMotherShip(fieldZ);
 
     View.Objects()->Append(Module1::mShip->mObject3D);
     View.Objects()->Append(Module1::mTopBar->mObject3D);

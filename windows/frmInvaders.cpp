@@ -11,7 +11,6 @@
 #include "objects/EnemyShipClass.h"
 #include "objects/MotherShipClass.h"
 #include "objects/ShipObject.h"
-#include "platform/app/Desktop.h"
 #include "platform/app/MenuItem.h"
 #include "platform/app/Windows.h"
 #include "platform/errors/Dispatch.h"
@@ -26,6 +25,8 @@
 #include "platform/scene/Object3D.h"
 #include "platform/sound/Sound.h"
 #include "platform/threads/Thread.h"
+#include "windows/GameHud.h"
+#include "windows/GameScene.h"
 #include "windows/Window1.h"
 
 #include <QMetaObject>
@@ -42,55 +43,12 @@ using namespace platform;
 
 namespace {
 
-constexpr int HudHeight = 80;
-constexpr int SlotSize = 50;
 constexpr int LevelItems = 16;
 constexpr int32_t GameOverScene = 100;
 constexpr int32_t InvaderCode = 11;
 constexpr int GridColumns = 8;
 constexpr int GridRows = 4;
 constexpr double GridSpacing = 20;
-
-WindowLayout Layout() {
-    WindowLayout layout;
-    layout.title = QStringLiteral("Korvane");
-    layout.frame = Frame::Document;
-    layout.width = 700;
-    layout.height = 600;
-    layout.closeBox = false;
-    layout.visible = true;
-    layout.fullScreen = false;
-    layout.backColor = Qt::black;
-    layout.menuBar = MenuBar1::Instance();
-    return layout;
-}
-
-StaticTextStyle BigNumber(const QString& text) {
-    return {.text = text,
-            .font = {.name = QStringLiteral("Arial"), .size = 36},
-            .textColor = Qt::white,
-            .align = TextAlign::Center};
-}
-
-StaticTextStyle Caption(const QString& text, bool bold) {
-    return {.text = text,
-            .font = {.name = QStringLiteral("System"), .size = 12, .bold = bold},
-            .textColor = Qt::white,
-            .align = TextAlign::Center};
-}
-
-ViewSettings GameViewSettings() {
-    return {.hither = 5,
-            .yon = 400,
-            .fieldOfView = 90,
-            .skyColor = Qt::black,
-            .ambientLight = 80,
-            .ambientColor = Qt::white,
-            .floodLight = 100,
-            .floodColor = Qt::white,
-            .fog = false,
-            .wireframe = false};
-}
 
 QStringList LevelNames() {
     QStringList names;
@@ -99,36 +57,9 @@ QStringList LevelNames() {
     return names;
 }
 
-int32_t Draw(int32_t lo, int32_t hi) {
-    return Module1::r->InRange(lo, hi);
-}
-
 int32_t Clamped(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
-}
-
-// Where the spare-ship icons go for a life count, and whether the plus sign follows. The ship
-// in play is not shown; a count below 2 shows nothing.
-struct SpareShips {
-    std::array<int, 3> x;
-    int count;
-    bool plus;
-};
-
-SpareShips SpareShipsFor(int32_t lives) {
-    switch (lives) {
-    case 2:
-        return {{55, 0, 0}, 1, false};
-    case 3:
-        return {{30, 80, 0}, 2, false};
-    case 4:
-        return {{5, 55, 105}, 3, false};
-    default:
-        if (lives >= 5)
-            return {{5, 55, 105}, 3, true};
-        return {{0, 0, 0}, 0, false};
-    }
 }
 
 void Yield() {
@@ -186,42 +117,23 @@ bool PopupMenuButton::PopUpItems() {
 // --- the window ---
 
 frmInvaders::frmInvaders()
-    : Window(Layout()),
-      PagePanel1(*this, {.left = 0, .top = 0, .width = 700, .height = HudHeight}, 2, 0),
-      StaticText2(*this, {.left = 12, .top = 28, .width = 160, .height = 45},
-                  BigNumber(QStringLiteral("1"))),
-      StaticText4(*this, {.left = 180, .top = 28, .width = 160, .height = 40},
-                  BigNumber(QStringLiteral("0"))),
-      Canvas1(*this, {.left = 522, .top = 16, .width = 160, .height = 50}),
+    : Window(GameHud::GameWindowLayout()), PagePanel1(*this, GameHud::BandArea, 2, 0),
+      StaticText2(*this, GameHud::LevelNumber, GameHud::BigNumber(QStringLiteral("1"))),
+      StaticText4(*this, GameHud::ScoreNumber, GameHud::BigNumber(QStringLiteral("0"))),
+      Canvas1(*this, GameHud::SpareShipsArea),
       PopupMenu1(*this, {.left = 6, .top = 5, .width = 80, .height = 20, .visible = false},
                  LevelNames(), 0),
-      StaticText1(*this, {.left = 348, .top = 5, .width = 50, .height = 20},
-                  Caption(QStringLiteral("1"), true)),
-      StaticText3(*this, {.left = 400, .top = 5, .width = 50, .height = 20},
-                  Caption(QStringLiteral("2"), true)),
-      StaticText5(*this, {.left = 452, .top = 5, .width = 50, .height = 20},
-                  Caption(QStringLiteral("3"), true)),
-      StaticText6(*this, {.left = 180, .top = 12, .width = 160, .height = 20},
-                  Caption(QStringLiteral("Score"), false)),
-      StaticText7(*this, {.left = 12, .top = 12, .width = 160, .height = 20},
-                  Caption(QStringLiteral("Level"), false)),
+      StaticText1(*this, GameHud::SlotCaption(0), GameHud::Caption(QStringLiteral("1"), true)),
+      StaticText3(*this, GameHud::SlotCaption(1), GameHud::Caption(QStringLiteral("2"), true)),
+      StaticText5(*this, GameHud::SlotCaption(2), GameHud::Caption(QStringLiteral("3"), true)),
+      StaticText6(*this, GameHud::ScoreCaption, GameHud::Caption(QStringLiteral("Score"), false)),
+      StaticText7(*this, GameHud::LevelCaption, GameHud::Caption(QStringLiteral("Level"), false)),
       // The slots are made here so that the controls keep their order of creation.
-      View(MakeBonusSlots(),
-           {.left = 44,
-            .top = HudHeight,
-            .width = 613,
-            .height = 520,
-            .lockLeft = true,
-            .lockTop = true,
-            .lockRight = true,
-            .lockBottom = true},
-           GameViewSettings()) {
-    for (Control* hud : std::initializer_list<Control*>{&StaticText2, &StaticText4, &Canvas1,
-                                                        &PopupMenu1, &StaticText1, &StaticText3,
-                                                        &StaticText5, &StaticText6, &StaticText7})
-        PagePanel1.Place(*hud, 0);
-    for (int i = 0; i < Canvas2.Count(); ++i)
-        PagePanel1.Place(Canvas2(i), 0);
+      View(MakeBonusSlots(), GameHud::PlayArea, GameHud::PlayViewSettings()) {
+    GameHud::PlaceOnBand(PagePanel1,
+                         {&StaticText2, &StaticText4, &Canvas1, &PopupMenu1, &StaticText1,
+                          &StaticText3, &StaticText5, &StaticText6, &StaticText7},
+                         Canvas2);
     // The picker sits over the "Level" caption; it stays above it when shown.
     if (PopupMenu1.Widget())
         PopupMenu1.Widget()->raise();
@@ -243,33 +155,17 @@ frmInvaders::frmInvaders()
 frmInvaders::~frmInvaders() = default;
 
 Window& frmInvaders::MakeBonusSlots() {
-    for (int left : {348, 400, 452})
-        Canvas2.Add(*this, ControlLayout{.left = left, .top = 25, .width = 50, .height = 50});
-    return *this;
+    return GameHud::AddBonusSlots(*this, Canvas2);
 }
 
 // --- heads-up display ---
 
 void frmInvaders::Event_Paint(Graphics& g) {
-    Ref<Picture> sky = starsky();
-    if (!sky)
-        return;
-    g.DrawPicture(sky, 0, 0, g.Width(), HudHeight, 0, 0, sky->Width(), HudHeight);
+    GameHud::PaintBand(g);
 }
 
 void frmInvaders::UpdateLives() {
-    myLivesPict = New<Picture>(160, 50, 32);
-    myLivesPict->SetTransparent(1);
-    Ref<Graphics> g = myLivesPict->Graphics();
-    const SpareShips ships = SpareShipsFor(Module1::mylives);
-    const Ref<Picture> icon = ExtraShips();
-    for (int i = 0; i < ships.count; ++i)
-        g->DrawPicture(icon, ships.x[static_cast<std::size_t>(i)], 0);
-    if (ships.plus) {
-        g->SetForeColor(QColor(0xFF, 0x00, 0x00));
-        g->DrawLine(152, 45, 156, 45);
-        g->DrawLine(154, 43, 154, 47);
-    }
+    myLivesPict = GameHud::SpareShipsPicture(Module1::mylives);
     Canvas1.Refresh();
 }
 
@@ -279,12 +175,7 @@ void frmInvaders::Canvas1_Paint(Graphics& g) {
 }
 
 void frmInvaders::Canvas2_Paint(int index, Graphics& g) {
-    const int32_t kind = Module1::myBonusPicks(index);
-    if (kind > 0)
-        g.DrawPicture(BonusesRow(), 0, 0, SlotSize, SlotSize, (kind - 1) * SlotSize, 0, SlotSize,
-                      SlotSize);
-    else
-        g.DrawPicture(BonusesRow(), 0, 0);
+    GameHud::PaintBonusSlot(index, g);
 }
 
 void frmInvaders::AddToScore(int32_t points) {
@@ -299,21 +190,10 @@ void frmInvaders::AddToScore(int32_t points) {
 // --- window events ---
 
 void frmInvaders::Event_Open() {
-    SetFullScreen(false);
-    SetWidth(700);
-    SetHeight(600);
-    const ScreenInfo screen = Screen(0);
-    SetTop(static_cast<int>((screen.Height - Height()) / 2.0));
-    SetLeft(static_cast<int>((screen.Width - Width()) / 2.0));
+    GameHud::CentreOnScreen(*this);
     Show();
     View.Refresh();
-
-    // The view is a member: the shared reference keeps the whole window alive with it.
-    Module1::GlobalView = Ref<platform::View>(std::shared_ptr<platform::View>(
-        std::static_pointer_cast<frmInvaders>(shared_from_this()), &View));
-    BonusesRow()->SetTransparent(1);
-    View.SetAmbientLight(Module1::myAmbientLight);
-    Module1::GameIsUp = true;
+    GameHud::PublishView(*this, View);
 
     for (Control* caption :
          std::initializer_list<Control*>{&StaticText1, &StaticText3, &StaticText5})
@@ -338,9 +218,7 @@ void frmInvaders::Event_Open() {
 }
 
 void frmInvaders::Event_Close() {
-    Module1::isPaused = true;
-    Module1::GameOver = true;
-    Module1::GameIsUp = false;
+    GameHud::MarkGameDown();
     // Only this window's view: another game window may have published its own meanwhile.
     if (Module1::GlobalView.Get() == &View)
         Module1::GlobalView = nullptr;
@@ -377,17 +255,11 @@ void frmInvaders::PopupMenu1_Change() {
 // --- commands and respawn ---
 
 bool frmInvaders::_mnuPause_Action() {
-    Module1::isPaused = !Module1::isPaused;
-    if (!Module1::isPaused)
-        Module1::NextBonusTime = Ticks() + Draw(500, 2500);
-    return false;
+    return GameHud::TogglePause();
 }
 
 bool frmInvaders::_mnuMainMenu_Action() {
-    // The menu comes first, so the program never is without a window.
-    Windows::Get<frmMain>()->Show();
-    Close();
-    return false;
+    return GameHud::ReturnToMainMenu(*this);
 }
 
 void frmInvaders::Timer2_Action() {
@@ -402,81 +274,13 @@ void frmInvaders::Timer2_Action() {
 // --- new game ---
 
 void frmInvaders::NewGame() {
-    Module1::mBulletExplode.Clear();
-    Module1::mBullets.Clear();
-    // Explosions of a game that was left go without their end steps.
-    Module1::mFXArray.Clear();
-    mStars.Clear();
-
-    for (int i = 0; i <= 2; ++i)
-        Module1::myBonusPicks(i) = 0;
-
-    Module1::myLevel = 0;
-    Module1::mylives = 3;
-    Module1::NextBonusTime = Ticks() + 1200;
-    Module1::mEnemiesSent = 0;
-    Module1::GameOver = false;
-    Module1::miniBossCount = 3;
-    const int32_t now = Ticks();
-    Module1::randomastroidcounter = now + Draw(2000, 3000);
-    StaticText2.SetText(QStringLiteral("1"));
-    StaticText4.SetText(QStringLiteral("0"));
-    Module1::specialbulletcount = 0;
-    Module1::gamecompletedcount = 0;
+    GameScene::StartFresh(mStars, StaticText2, StaticText4);
 
     View.Camera()->Position().Z = 50;
 
-    Module1::mShip = New<ShipObject>();
-    ShipObject& ship = *Module1::mShip;
-    ship.Constructor();
-    Object3D& shipObject = *ship.mObject3D;
-    shipObject.AddShapeFromString(fighter(), -1);
-    shipObject.AddShapeFromString(fightersheild(), -1);
-    shipObject.Scale(0.04);
-    shipObject.Yaw(3.14);
-    shipObject.MoveForward(150);
-    shipObject.Pitch(-1.57);
-    shipObject.MoveForward(-155);
-    shipObject.RenderBackFaces(true);
-    shipObject.Roll(3.14);
-    shipObject.Pitch(1.57);
-    const double fieldZ = shipObject.Position().Z;
-
-    auto star = New<Object3D>();
-    star->AddShapeFromString(WhiteStar(), -1);
-    star->AddShapeFromString(BlueGreenBullet(), -1);
-    star->AddShapeFromString(WhiteStar(), -1);
-    star->AddShapeFromString(WhiteStar(), -1);
-    star->Position().X = Draw(-400, 400);
-    star->Position().Y = Draw(-400, 400);
-    star->Position().Z = fieldZ - Draw(100, 150);
-    star->Scale(0.1);
-    mStars.Append(star);
-    View.Objects()->Append(star);
-    for (int i = 1; i <= Module1::StarCount; ++i) {
-        Ref<Object3D> clone = mStars(0)->Clone();
-        clone->Position().X = Draw(-400, 400);
-        clone->Position().Y = Draw(-400, 400);
-        clone->Position().Z = fieldZ - Draw(100, 150);
-        clone->Scale(0.1);
-        clone->Shape(Draw(0, 3));
-        mStars.Append(clone);
-        View.Objects()->Append(clone);
-        Yield();
-    }
-
-    Module1::mMotherShip = New<MotherShipClass>();
-    Module1::mMotherShip->Constructor();
-    Object3D& mother = *Module1::mMotherShip->mObject3D;
-    mother.AddShapeFromString(stealthwing(), -1);
-    mother.AddShapeFromString(stealthwingb(), -1);
-    mother.Scale(0.06);
-    mother.Position().Z = fieldZ;
-    mother.Position().X = Draw(-200, 200);
-    mother.Position().Y = 160;
-    mother.RenderBackFaces(true);
-    mother.Pitch(-0.75);
-    mother.Bounds(mother.ComputeBounds(1));
+    const double fieldZ = GameScene::MakeShip(false);
+    GameScene::MakeStarField(mStars, View, fieldZ);
+    GameScene::MakeMotherShip(fieldZ);
 
     View.Objects()->Append(Module1::mShip->mObject3D);
     View.Objects()->Append(Module1::mMotherShip->mObject3D);

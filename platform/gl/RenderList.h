@@ -17,7 +17,8 @@ struct ViewProjection;
 
 // One instance as the GPU reads it: the model-view rows (camera-relative, so floats keep their
 // precision far from the origin) and parameters: x sprite source (replaced by the texture layer
-// before upload), y 1 when unlit.
+// before upload), y 1 when unlit, z and w the part of a sprite's picture to draw (filled in with
+// the layer).
 struct RenderInstance {
     std::array<float, 4> row0, row1, row2;
     std::array<float, 4> params;

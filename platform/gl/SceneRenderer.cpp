@@ -81,6 +81,9 @@ void main() {
 }
 )";
 
+// Only the part of the quad where the picture shows anything is drawn: iParams.z (columns) and
+// iParams.w (rows, top down) pack first * 4096 + last in 2048ths of the picture (exact in a
+// float). The whole picture (0, 2048) gives the unit quad exactly.
 constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec2 aCorner;
 out vec2 vUv;
@@ -88,8 +91,11 @@ flat out float vLayer;
 flat out vec3 vShade;
 
 void main() {
-    vec3 eye = ToEye(vec3(aCorner, 0.0));
-    vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y); // image rows run top down
+    vec2 first = floor(iParams.zw / 4096.0);
+    vec2 last = iParams.zw - first * 4096.0;
+    vec2 corner = vec2(aCorner.x + 0.5, 0.5 - aCorner.y); // image rows run top down
+    vUv = mix(first, last, corner) / 2048.0;
+    vec3 eye = ToEye(vec3(vUv.x - 0.5, 0.5 - vUv.y, 0.0));
     vLayer = iParams.x;
     vShade = Shade(vec3(iRow0.z, iRow1.z, iRow2.z), eye, 1.0 - iParams.y);
     gl_Position = uProjection * vec4(eye, 1.0);
@@ -133,6 +139,13 @@ struct TextureArray {
     std::vector<int> freeLayers;
 };
 
+// The part of a picture that shows anything, as the sprite shader takes it (see kSpriteVertex).
+struct SpriteExtent {
+    float columns = 2048;
+    float rows = 2048;
+    bool empty = false;
+};
+
 struct SpriteTexture {
     std::pair<int, int> size; // pixel size: which array holds the layer
     std::weak_ptr<Picture> picture;
@@ -140,6 +153,13 @@ struct SpriteTexture {
     bool hasMask = false;
     int layer = -1;
     std::uint64_t version = 0;
+    SpriteExtent extent;
+};
+
+// What a sprite instance needs of its picture.
+struct SpriteDraw {
+    float layer = -1; // below 0: nothing to show
+    SpriteExtent extent;
 };
 
 using SizeKey = std::pair<int, int>;
@@ -277,6 +297,46 @@ void UploadLayer(QOpenGLExtraFunctions& gl, const TextureArray& array, int layer
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+// llvmpipe shades and blends every pixel a quad covers, and explosion frames are mostly clear
+// (some wholly). The texels that are not clear, widened by one so that linear filtering outside
+// the span meets only clear ones, in 2048ths of the side rounded outward.
+std::pair<int, int> Span(int first, int end, int side) {
+    const auto scaled = [side](int texel, bool up) {
+        const std::int64_t n = std::int64_t(std::clamp(texel, 0, side)) * 2048;
+        return int(up ? (n + side - 1) / side : n / side);
+    };
+    return {scaled(first - 1, false), scaled(end + 1, true)};
+}
+
+SpriteExtent ExtentOf(const QImage& image) {
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width() && row[x] == 0)
+            ++x;
+        if (x == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (row[last] == 0)
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    SpriteExtent extent;
+    if (right < 0) {
+        extent.empty = true;
+        return extent;
+    }
+    const auto [x0, x1] = Span(left, right + 1, image.width());
+    const auto [y0, y1] = Span(top, bottom + 1, image.height());
+    extent.columns = float(x0 * 4096 + x1);
+    extent.rows = float(y0 * 4096 + y1);
+    return extent;
+}
+
 QImage ImageOf(const Picture& picture, const Picture* mask) {
     QImage image = SpriteImage(picture, mask);
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -325,12 +385,12 @@ int AllocateLayer(QOpenGLExtraFunctions& gl, GroupResources& group, std::pair<in
     return array.used++;
 }
 
-// The texture layer of every sprite source of the list, uploading new pictures and new
-// versions of known ones.
-std::vector<int> ResolveSprites(QOpenGLExtraFunctions& gl, GroupResources& group,
-                                const std::vector<SpriteSource>& sources) {
-    std::vector<int> layers;
-    layers.reserve(sources.size());
+// The texture layer and shown part of every sprite source of the list, uploading new pictures
+// and new versions of known ones.
+std::vector<SpriteDraw> ResolveSprites(QOpenGLExtraFunctions& gl, GroupResources& group,
+                                       const std::vector<SpriteSource>& sources) {
+    std::vector<SpriteDraw> draws;
+    draws.reserve(sources.size());
     for (const SpriteSource& source : sources) {
         const SpriteKey key{source.picture.Get(), source.mask.Get()};
         auto it = group.sprites.find(key);
@@ -353,14 +413,20 @@ std::vector<int> ResolveSprites(QOpenGLExtraFunctions& gl, GroupResources& group
         SpriteTexture& sprite = it->second;
         const std::uint64_t version = SpriteVersion(*source.picture, source.mask.Get());
         if (sprite.layer >= 0 && sprite.version != version) {
-            UploadLayer(gl, group.arrays[sprite.size], sprite.layer,
-                        ImageOf(*source.picture, source.mask.Get()));
+            const QImage image = ImageOf(*source.picture, source.mask.Get());
+            UploadLayer(gl, group.arrays[sprite.size], sprite.layer, image);
+            sprite.extent = ExtentOf(image);
             sprite.version = version;
             ++gCounters.pictureUploads;
         }
-        layers.push_back(sprite.layer);
+        SpriteDraw draw;
+        if (sprite.layer >= 0 && !sprite.extent.empty) {
+            draw.layer = float(sprite.layer);
+            draw.extent = sprite.extent;
+        }
+        draws.push_back(draw);
     }
-    return layers;
+    return draws;
 }
 
 void PointInstances(QOpenGLExtraFunctions& gl, GLuint buffer, int first) {
@@ -527,13 +593,16 @@ int SceneRenderer::Draw(RenderList& list, const ViewProjection& projection,
     if (instances.empty())
         return 0;
 
-    const std::vector<int> layers = ResolveSprites(gl, *mGroup, list.SpriteSources());
+    const std::vector<SpriteDraw> sprites = ResolveSprites(gl, *mGroup, list.SpriteSources());
     for (const RenderBatch& batch : list.Batches()) {
         if (batch.kind != RenderBatch::Kind::Sprite)
             continue;
         for (int i = batch.first; i < batch.first + batch.count; ++i) {
-            float& source = instances[std::size_t(i)].params[0];
-            source = float(layers[std::size_t(source)]);
+            auto& params = instances[std::size_t(i)].params;
+            const SpriteDraw& sprite = sprites[std::size_t(params[0])];
+            params[0] = sprite.layer;
+            params[2] = sprite.extent.columns;
+            params[3] = sprite.extent.rows;
         }
     }
     gl.glBindBuffer(GL_ARRAY_BUFFER, mInstanceBuffer);

@@ -21,6 +21,18 @@ constexpr double kPassMicroseconds = 1000;
 // Qt calls made from a fiber crash on smaller stacks.
 constexpr std::size_t kSmallestStack = std::size_t(256) << 10;
 
+// Some library code (Qt's string hashing among it) returns with the upper halves of the AVX
+// registers in use, and until something clears them every SSE instruction pays for the mixed
+// state: sin and cos took about 15 times as long. The event loop runs such code between slices,
+// so each slice starts clear. Code built for AVX clears them itself and needs nothing here.
+void ClearUpperVectorState() {
+#if defined(__x86_64__) && !defined(__AVX__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx)
+        __asm__ volatile("vzeroupper");
+#endif
+}
+
 } // namespace
 
 Scheduler& Scheduler::Instance() {
@@ -167,6 +179,7 @@ void Scheduler::ResumeSlice(Thread& thread) {
         }
     }
     gRunning = &thread;
+    ClearUpperVectorState();
     f.context = std::move(f.context).resume();
     gRunning = nullptr;
 

@@ -70,3 +70,37 @@ finish() {
     rm -rf "$work/data" "$work/config" "$work/runtime"
     exit 0
 }
+
+# The program's visible windows, one "id WxH title" a line.
+visible_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
+        printf '%s %s %s\n' "$id" \
+            "$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')" \
+            "$(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+}
+
+# Fails when the program shows a window whose size does not match the extended regular
+# expression: an error box, or a window that should have gone. $2 names the step.
+expect_only_windows() {
+    local others
+    others=$(visible_windows | awk -v re="^($1)\$" '$2 !~ re')
+    [ -z "$others" ] || fail "$2: unexpected windows: $others"
+}
+
+# Waits up to $2 seconds (30 by default) for the window with this id to be hidden or gone.
+wait_window_gone() {
+    for _ in $(seq $((${2:-30} * 10))); do
+        xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -qx "$1" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Fails on a sanitizer report in the program's output so far.
+expect_clean_output() {
+    if grep -q 'ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error' "$work/output.log"; then
+        fail "the program reported a problem"
+    fi
+}

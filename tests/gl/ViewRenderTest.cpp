@@ -292,6 +292,114 @@ TEST_F(ViewRender, PicturesOfOneSizeShareAnArrayThatGrowsAndReusesFreedLayers) {
         Near(At(shot, pixel(3), 75), {colour(3).red(), colour(3).green(), colour(3).blue()}, 3));
 }
 
+// A picture is drawn only over the part that shows anything, which must neither move, clip nor
+// soften what it shows. Each case draws a block of colour twice: alone in its picture, and with
+// two corner pixels that make the whole picture count; the pixels around the block, its soft
+// edges included, must come out the same.
+TEST_F(ViewRender, PicturesShowTheSameWhereverTheirContentLies) {
+    struct Case {
+        const char* what;
+        int width, height;
+        QRect block; // in picture pixels, rows top down
+        double roll;
+    };
+    const Case cases[] = {
+        {"middle", 32, 32, {12, 13, 8, 6}, 0},
+        {"on the left and top edges", 32, 32, {0, 0, 7, 5}, 0},
+        {"on the right and bottom edges", 32, 32, {25, 27, 7, 5}, 0},
+        {"two pixels square", 32, 32, {9, 20, 2, 2}, 0},
+        {"turned half round", 32, 32, {4, 6, 9, 5}, pi},
+        {"another size", 30, 20, {3, 12, 10, 6}, 0},
+    };
+    const QColor orange(255, 160, 0);
+    const auto picture = [&](const Case& c, bool corners) {
+        auto made = Filled(c.width, c.height, orange);
+        const Ref<Graphics> mask = made->Mask()->Graphics();
+        mask->SetForeColor(Qt::white);
+        mask->FillRect(0, 0, c.width, c.height);
+        mask->SetForeColor(Qt::black);
+        mask->FillRect(c.block.x(), c.block.y(), c.block.width(), c.block.height());
+        if (corners) {
+            mask->FillRect(0, 0, 1, 1);
+            mask->FillRect(c.width - 1, c.height - 1, 1, 1);
+        }
+        return made;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage shots[2];
+        for (int corners = 0; corners < 2; ++corners) {
+            auto sprite = w->AddPicture(picture(c, corners == 1));
+            sprite->Roll(c.roll);
+            shots[corners] = w->Render();
+            w->view.Objects()->Remove(sprite);
+        }
+        // Picture (px, py) shows at world (px - width / 2, height / 2 - py), turned by the roll,
+        // and world (x, y) at pixel (100 + 1.5x, 75 - 1.5y).
+        const double turn = c.roll == 0 ? 1 : -1;
+        const auto at = [&](double px, double py) {
+            return QPoint(int(100 + 1.5 * turn * (px - c.width / 2.0)),
+                          int(75 - 1.5 * turn * (c.height / 2.0 - py)));
+        };
+        const QPoint middle =
+            at(c.block.x() + c.block.width() / 2.0, c.block.y() + c.block.height() / 2.0);
+        EXPECT_TRUE(Near(At(shots[0], middle.x(), middle.y()), {255, 160, 0}, 3));
+        // The block and three picture pixels around it, away from the corner pixels.
+        const QRect around = QRect(at(c.block.left() - 3, c.block.top() - 3),
+                                   at(c.block.right() + 4, c.block.bottom() + 4))
+                                 .normalized()
+                                 .intersected(shots[0].rect());
+        int compared = 0, differ = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x) {
+                const QPoint corner1 = at(0.5, 0.5), corner2 = at(c.width - 0.5, c.height - 0.5);
+                if ((QPoint(x, y) - corner1).manhattanLength() < 8 ||
+                    (QPoint(x, y) - corner2).manhattanLength() < 8)
+                    continue;
+                ++compared;
+                if (!Near(At(shots[0], x, y), At(shots[1], x, y), 1)) {
+                    if (++differ <= 3)
+                        ADD_FAILURE() << "at (" << x << ", " << y << "): " << At(shots[0], x, y)
+                                      << " against " << At(shots[1], x, y);
+                }
+            }
+        EXPECT_GT(compared, 100);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST_F(ViewRender, APictureThatShowsNothingDrawsNothingUntilPaintedOn) {
+    w->Add(SquareMesh(30, {1, 0, 0, 1}), {0, 0, -10});
+    auto picture = Filled(32, 32, Qt::white);
+    picture->SetTransparent(1); // white is clear: nothing shows
+    w->AddPicture(picture, {}, {0, 0, 10});
+    // At depth 40 a unit is 1.875 pixels: picture (px, py) shows near pixel
+    // (100 + 1.875 (px - 15.5), 75 - 1.875 (15.5 - py)).
+    const auto at = [](double px, double py) {
+        return QPoint(int(100 + 1.875 * (px - 15.5)), int(75 - 1.875 * (15.5 - py)));
+    };
+    const Rgb red{255, 0, 0}, blue{0, 0, 255};
+    QImage shot = w->Render();
+    for (const QPoint p : {at(24, 8), at(5, 25), at(16, 16)})
+        EXPECT_TRUE(Near(At(shot, p.x(), p.y()), red, 3)) << "clear at " << p.x() << ", " << p.y();
+
+    const Ref<Graphics> g = picture->Graphics();
+    g->SetForeColor(Qt::blue);
+    g->FillRect(20, 4, 8, 8);
+    shot = w->Render();
+    EXPECT_TRUE(Near(At(shot, at(24, 8).x(), at(24, 8).y()), blue, 3)) << "painted";
+    EXPECT_TRUE(Near(At(shot, at(5, 25).x(), at(5, 25).y()), red, 3));
+
+    // Painted elsewhere and the first block cleared: what is drawn follows.
+    g->SetForeColor(Qt::white);
+    g->FillRect(20, 4, 8, 8);
+    g->SetForeColor(Qt::blue);
+    g->FillRect(2, 22, 6, 6);
+    shot = w->Render();
+    EXPECT_TRUE(Near(At(shot, at(24, 8).x(), at(24, 8).y()), red, 3)) << "cleared";
+    EXPECT_TRUE(Near(At(shot, at(5, 25).x(), at(5, 25).y()), blue, 3)) << "painted elsewhere";
+}
+
 TEST_F(ViewRender, UpdateFromAGameThreadShowsTheSceneAsItWasAtTheCall) {
     auto marker = w->Add(CubeMesh(5, {1, 1, 1, 1}), {-30, 0, 0});
     marker->Unlit(true);

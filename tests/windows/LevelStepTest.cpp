@@ -20,14 +20,6 @@ using platform::Ref;
 
 namespace {
 
-bool InView(platform::View& view, const Ref<platform::Object3D>& object) {
-    const Ref<platform::Group3D> root = view.Objects();
-    for (int i = 0; i < root->Count(); ++i)
-        if (root->Item(i) == object)
-            return true;
-    return false;
-}
-
 // The level step of an opened game whose thread waits paused: each test sets the level
 // and the cycle count as the level picker and the next cycle do, then takes one step.
 class LevelStep : public sim::SimGame {

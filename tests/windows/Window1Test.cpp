@@ -43,14 +43,6 @@ using platform::Ref;
 
 namespace {
 
-bool InView(platform::View& view, const Ref<platform::Object3D>& object) {
-    const Ref<platform::Group3D> root = view.Objects();
-    for (int i = 0; i < root->Count(); ++i)
-        if (root->Item(i) == object)
-            return true;
-    return false;
-}
-
 // The spare-ships picture as it should be: the icon at each x, and the red plus when asked.
 QImage ExpectedSpareShips(const std::vector<int>& xs, bool plus) {
     auto picture = New<platform::Picture>(160, 50);

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Whole-process CPU and memory of a main game: CPU seconds per second over a 10 s window while the
+# game runs (the ship moving and firing), the same over a 10 s window while it is paused, and the
+# peak resident memory (VmHWM) at the end. CPU is the process's user plus system time from
+# /proc/<pid>/stat, so every thread counts (the GUI thread, the renderer, the sound and movie
+# decoders); 1.00 is one core kept busy.
+#
+#   scripts/measure-resources.sh [path/to/korvane] [seconds]
+#
+# Needs an X display (run it under xvfb-run -a -s "-screen 0 1280x1024x24") and xdotool. Use a
+# release build: sanitizers multiply both figures. Sound and music are off and the arrival movie
+# is skipped, so the figures are the game's own.
+set -u
+exe=${1:-build-rel/Korvane/bin/korvane}
+window=${2:-10}
+[ -x "$exe" ] || { echo "no program at $exe"; exit 2; }
+[ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null || { echo "needs X and xdotool"; exit 77; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-resources.XXXXXX")
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+unset QT_QPA_PLATFORM
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_DATA_HOME/Korvane" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf '[Game]\rUseArrivalMovie=0\rPlayedBefore=1\r[Options]\rUseSounds=0\rUseMusic=0\r' \
+    >"$XDG_DATA_HOME/Korvane/Korvane.ini"
+
+die() {
+    echo "$*"
+    exit 1
+}
+
+window_sized() {
+    local id
+    for _ in $(seq 300); do
+        for id in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
+            if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+hz=$(getconf CLK_TCK)
+# User plus system time of the whole process, in clock ticks. The name field may hold blanks, so
+# the fields are counted from its closing parenthesis.
+cpu_ticks() {
+    sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'
+}
+
+# CPU seconds per second over the window, while the given action runs in the background.
+cpu_rate() {
+    local t0 c0 t1 c1
+    t0=$(date +%s.%N)
+    c0=$(cpu_ticks)
+    "$@" &
+    local driver=$!
+    sleep "$window"
+    c1=$(cpu_ticks)
+    t1=$(date +%s.%N)
+    kill "$driver" 2>/dev/null
+    wait "$driver" 2>/dev/null
+    echo "($c1 - $c0) / $hz / ($t1 - $t0)" | bc -l
+}
+
+# The player: the ship sweeps left and right, firing a shot every quarter second.
+play() {
+    while :; do
+        for key in Left Right; do
+            xdotool keydown "$key"
+            for _ in 1 2 3 4 5 6 7 8; do
+                xdotool key space
+                sleep 0.25
+            done
+            xdotool keyup "$key"
+        done
+    done
+}
+
+idle() {
+    sleep "$window"
+}
+
+"$exe" >"$work/output.log" 2>&1 &
+pid=$!
+splash=$(window_sized 500x375) || die "no splash"
+xdotool key --window "$splash" Escape 2>/dev/null || xdotool key Escape
+menu=$(window_sized '500x4[0-9][0-9]') || die "no main menu"
+sleep 3 # the intro
+xdotool windowfocus --sync "$menu" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+n
+game=$(window_sized '700x6[0-9][0-9]') || die "New Game did not open the game window"
+xdotool windowfocus --sync "$game" 2>/dev/null || true
+sleep 2 # the first frames and the start-up of the renderer
+
+playing=$(cpu_rate play)
+kill -0 "$pid" 2>/dev/null || die "the program ended while playing"
+xdotool windowfocus --sync "$game" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+p
+sleep 1
+paused=$(cpu_rate idle)
+peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+pid=
+
+printf 'CPU while playing: %.2f s per s (%.0f%% of one core) over %d s\n' "$playing" \
+    "$(echo "$playing * 100" | bc -l)" "$window"
+printf 'CPU while paused:  %.2f s per s (%.0f%% of one core) over %d s\n' "$paused" \
+    "$(echo "$paused * 100" | bc -l)" "$window"
+printf 'peak memory (VmHWM): %d MiB\n' "$((peak / 1024))"
