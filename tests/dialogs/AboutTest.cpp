@@ -8,11 +8,11 @@
 #include "platform/graphics/Picture.h"
 #include "platform/testing/ModalHooks.h"
 #include "platform/testing/TestApplication.h"
+#include "tests/support/EmptyBundle.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -166,17 +166,7 @@ TEST_F(AboutTest, CloseReturnAndEscapeEachCloseTheBox) {
 }
 
 TEST_F(AboutTest, WithoutItsPicturesTheBoxStillOpens) {
-    QTemporaryDir bundle;
-    QDir(bundle.path()).mkpath(QStringLiteral("Resources"));
-    Assets::ResetCaches();
-    Assets::SetExecutableLookup(
-        [&bundle] { return New<FolderItem>(bundle.path() + QStringLiteral("/bin/korvane")); });
-    struct Restore {
-        ~Restore() {
-            Assets::SetExecutableLookup({});
-            Assets::ResetCaches();
-        }
-    } restore;
+    EmptyBundle emptyBundle;
 
     auto w = Windows::Get<frmAbout>();
     EXPECT_FALSE(w->Closed());

@@ -13,11 +13,11 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/TestApplication.h"
 
+#include "tests/support/EmptyBundle.h"
 #include "tests/support/TempUserFolders.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -262,17 +262,7 @@ TEST_F(HelpTest, OpeningCentresTheWindowOnTheMainScreenTopFirst) {
 
 TEST_F(HelpTest, WithoutItsModelTextsAndStripTheWindowStillOpensAndDrawsNothing) {
     // The templates stand from start-up; then the bundle loses its files.
-    QTemporaryDir bundle;
-    QDir(bundle.path()).mkpath(QStringLiteral("Resources"));
-    Assets::ResetCaches();
-    Assets::SetExecutableLookup(
-        [&bundle] { return New<FolderItem>(bundle.path() + QStringLiteral("/bin/korvane")); });
-    struct Restore {
-        ~Restore() {
-            Assets::SetExecutableLookup({});
-            Assets::ResetCaches();
-        }
-    } restore;
+    EmptyBundle emptyBundle;
 
     auto w = Windows::Get<frmHelp2>();
     ASSERT_EQ(w->Models().Count(), 12);

@@ -9,9 +9,9 @@
 #include "platform/testing/RecordingSound.h"
 #include "platform/testing/TestApplication.h"
 
+#include "tests/support/EmptyBundle.h"
 #include "tests/support/TempUserFolders.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -299,17 +299,7 @@ TEST_F(PrefsTest, ReturnSavesAndCloses) {
 
 TEST_F(PrefsTest, AMissingEffectSoundStopsSaveAfterTheVolumesAreStored) {
     // A bundle without sound files.
-    QTemporaryDir bundle;
-    QDir(bundle.path()).mkpath(QStringLiteral("Resources"));
-    Assets::ResetCaches();
-    Assets::SetExecutableLookup(
-        [&bundle] { return New<FolderItem>(bundle.path() + QStringLiteral("/bin/korvane")); });
-    struct Restore {
-        ~Restore() {
-            Assets::SetExecutableLookup({});
-            Assets::ResetCaches();
-        }
-    } restore;
+    EmptyBundle emptyBundle;
 
     Module1::GameIsUp = true;
     auto w = Windows::Get<frmPrefs>();
