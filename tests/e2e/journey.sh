@@ -131,10 +131,13 @@ game=$(wait_for_window_sized 700 '6[0-9][0-9]')
 screenshot 09-invader-game
 expect_only_windows "$game_sizes" "invader game"
 xdotool windowfocus --sync "$game" 2>/dev/null || true
-play_until "$scene_sizes" 200 || fail "no invader game-over movie within 200 s"
+# A shot fired just as the game-over movie stops ends it, so the menu may come before the movie
+# is seen: either ends the game.
+play_until "$scene_sizes|$menu_sizes" 200 || fail "no invader game-over movie within 200 s"
 import -window root "$work/10-invader-game-over.png" || fail "screenshot failed"
-# The movie may have been cut short already by a shot fired as it ended.
-xdotool key Escape
+if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 508x390 ]; then
+    xdotool key Escape
+fi
 menu=$(wait_for_window_sized 500 4[0-9][0-9])
 [ -n "$menu" ] || fail "no menu after the invader game"
 wait_window_gone "$game" 10 || fail "the invader window stayed after the game"
