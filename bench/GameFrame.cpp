@@ -41,10 +41,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <dlfcn.h>
 #include <functional>
-#include <link.h>
 
 using namespace platform;
 
@@ -325,14 +322,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // Keep the GL driver loaded to the end: it frees some caches only by being unloaded, which
-    // the leak check of a sanitizer build would report.
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
+    platform::KeepLibrariesMapped(); // for the leak check of a sanitizer build
     return 0;
 }

@@ -117,6 +117,8 @@ void frmCutScene::Event_MouseUp(int, int) {
 void frmCutScene::Event_Open() {}
 
 void frmCutScene::Event_Close() {
+    // Out of sight first: the hand-back may open the name entry, which belongs over the game.
+    Hide();
     // The hand-back. Game windows are only reached, never opened: a game window closed meanwhile
     // has nothing left to hand back to.
     if (Module1::isInvaderGame) {

@@ -13,6 +13,9 @@
 
 #include <cstdio>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVANE_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -21,18 +24,8 @@
 #endif
 #endif
 
-#ifdef KORVANE_LEAK_CHECKED
-#include <dlfcn.h>
-#include <link.h>
-#endif
-
 namespace platform {
-namespace {
 
-#ifdef KORVANE_LEAK_CHECKED
-// The leak check runs after exit, by which time the GL driver has unloaded itself; its
-// allocations then have no symbols and the driver's suppressions cannot match them. Keeping
-// every loaded library mapped until the process ends leaves the reports readable.
 void KeepLibrariesMapped() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
@@ -42,9 +35,8 @@ void KeepLibrariesMapped() {
         },
         nullptr);
 }
-#else
-void KeepLibrariesMapped() {}
-#endif
+
+namespace {
 
 struct RunState {
     int generation = 0; // tells a quit posted by an earlier run from one of this run
@@ -193,7 +185,11 @@ int Runtime::Run(const Ref<Application>& app) {
         QCoreApplication::instance(), [] { OpenStep(); }, Qt::QueuedConnection);
     QApplication::exec();
 
+#ifdef KORVANE_LEAK_CHECKED
+    // The leak check runs after exit, by which time the GL driver has unloaded itself; its
+    // allocations would then have no symbols for the driver's suppressions to match.
     KeepLibrariesMapped();
+#endif
     Teardown();
     const int code = gRun.exitCode;
     gRun = RunState{};

@@ -17,6 +17,10 @@ namespace platform {
 // make their own QApplication call it first.
 void ConfigureOpenGL();
 
+// Keeps every library loaded now mapped until the process ends, so that a leak check run at exit
+// can still name the GL driver's allocations (the driver frees some caches only by unloading).
+void KeepLibrariesMapped();
+
 struct RuntimeInfo {
     QString name = QStringLiteral("Korvane");
     QString version = QStringLiteral("1.0");

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A player's whole session: the splash skipped by a key, the menu's intro, the fighter, the
-# arrival movie skipped, a main game played (moving and firing) until the last ship is lost, the
-# game-over movie, a name entered for the new high score and shown by the menu's score cube, then
-# the invader game played to its end with its best score kept, and Exit. Each step is checked
-# against the program's windows and files and leaves a screenshot; any other window (an error
-# box) fails the run.
+# arrival movie skipped, a main game played for two minutes (moving, firing, a bonus cube caught
+# and spent with key 1) and then until the last ship is lost, the game-over movie, a name entered
+# for the new high score and shown by the menu's score cube, then the invader game played to its
+# end with its best score kept, and Exit. Each step is checked against the program's windows and
+# files and leaves a screenshot; any other window (an error box) fails the run.
 set -u
 source "$(dirname "$0")/lib.bash"
 
@@ -34,9 +34,7 @@ play_until() {
     local until=$1 seconds=$2 climb=${3:-}
     local end=$((SECONDS + seconds))
     if [ "$climb" = up ]; then
-        xdotool keydown Up
-        sleep 2
-        xdotool keyup Up
+        hold Up 2
     fi
     while [ "$SECONDS" -lt "$end" ]; do
         for key in Left Right; do
@@ -55,6 +53,173 @@ play_until() {
         kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
     done
     return 1
+}
+
+# Holds a key for $2 seconds: the game reads the keyboard once a frame, so a tap can fall between.
+hold() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+
+# --- what the script sees of the main game window ($game, $bar: the menu bar's height) ---
+# The 3D view stands at (44, 80) below the menu bar, 613 x 520 pixels. At the ship's depth a world
+# unit is 1.3008 pixels and the world's origin is view pixel (306, 259.5), while the camera stands
+# still; the ship moves 4 units a frame sideways and 3 up or down, between Y -165 and 20, at a
+# frame each 16.25 ms. Bonus cubes appear at the ship's depth between X -130 and 130 and Y -90
+# and 10.
+frame=0.01625
+
+# Grabs part of the game window: $1 the file name, $2 "WxH+X+Y" in window coordinates below the
+# menu bar.
+grab() {
+    local size=${2%%+*} at=${2#*+}
+    import -window "$game" -crop "$size+${at%%+*}+$((${at#*+} + bar))" +repage "$work/$1.png" \
+        2>/dev/null
+}
+
+# The blobs in grab $1: pixels whose saturation passes the test $2 (ImageMagick options on the
+# saturation channel: "-threshold 40%" keeps strong colours, "-negate -threshold 60%" pale ones)
+# and whose brightness is above $3, after the morphology $4, of $5 pixels or more. Prints
+# "width height area x y" a line.
+blobs() {
+    # shellcheck disable=SC2086 # $2 and $4 are lists of options
+    convert "$work/$1.png" \
+        \( +clone -colorspace HSB -channel G -separate +channel $2 \) \
+        \( -clone 0 -colorspace HSB -channel B -separate +channel -threshold "$3" \) -delete 0 \
+        -compose multiply -composite -morphology $4 \
+        -define connected-components:verbose=true \
+        -define connected-components:area-threshold="$5" -connected-components 8 null: 2>/dev/null |
+        awk '$NF == "gray(255)" {
+                 split($2, box, /[x+]/); split($3, centre, ",")
+                 print box[1], box[2], $4, centre[1], centre[2]
+             }'
+}
+
+# View pixels of the cubes in sight, "x y" a line: solid, nearly square blobs of strong colour in
+# the band where cubes appear (the ship rests below it; enemies are rings, which the erosion
+# removes).
+cube_candidates() {
+    grab cube-band 390x180+154+300 || return 0
+    blobs cube-band "-threshold 40%" 25% "Erode Square:3" 60 |
+        awk '$1 >= 16 && $2 >= 16 && $1 <= 34 && $2 <= 34 && $1 - $2 <= 6 && $2 - $1 <= 6 {
+                 printf "%.0f %.0f\n", $4 + 110, $5 + 220
+             }'
+}
+
+# Prints the view pixel of a bonus cube: a candidate seen twice 0.3 s apart in the same place (an
+# explosion changes in that time; a cube only spins).
+find_cube() {
+    local first second x y
+    first=$(cube_candidates)
+    [ -n "$first" ] || return 1
+    sleep 0.3
+    second=$(cube_candidates)
+    while read -r x y; do
+        if awk -v x="$x" -v y="$y" '{ dx = $1 - x; dy = $2 - y }
+                dx * dx + dy * dy <= 36 { near = 1 } END { exit !near }' <<<"$second"; then
+            echo "$x $y"
+            return 0
+        fi
+    done <<<"$first"
+    return 1
+}
+
+# Prints the view pixel of the ship when it is in play: the largest light grey blob of a ship's size
+# where the ship can be (its wings and body, joined by a small dilation, with the exhaust that may
+# join them below; stars and shots are too small, the top bar is out of the grab).
+find_ship() {
+    grab ship-band 613x320+44+280 || return 1
+    blobs ship-band "-negate -threshold 60%" 55% "Dilate Square:2" 300 |
+        awk '$1 >= 20 && $2 >= 20 && $1 <= 55 && $2 <= 70 && $3 > best {
+                 best = $3; x = $4; y = $5 + 200
+             }
+             END { if (best) printf "%.0f %.0f\n", x, y; else exit 1 }'
+}
+
+# Flies the ship onto view pixel ($1, $2), seeing where it is before each move: the arrows are held
+# for as many frames as the way takes, then the ship is looked for again, up to four times. Fails
+# (returns 1) when the ship is not in play.
+fly_to() {
+    local ship moves across up
+    for moves in 1 2 3 4; do
+        ship=$(find_ship) || return 1
+        read -r across up < <(awk -v cx="$1" -v cy="$2" -v sx="${ship% *}" -v sy="${ship#* }" \
+            'BEGIN { printf "%.1f %.1f\n", (cx - sx) / 1.3008, (sy - cy) / 1.3008 }')
+        # Close enough when the cube's centre is well inside the ship's box of 12 by 13 units.
+        awk -v a="$across" -v u="$up" 'BEGIN { exit !(a * a < 36 && u * u < 36) }' && return 0
+        steer "$across" "$up"
+    done
+}
+
+# Holds Left or Right for $1 units (negative: left) and Up or Down for $2 units (negative: down),
+# both at once.
+steer() {
+    local keys
+    keys=$(awk -v a="$1" -v u="$2" -v f="$frame" 'BEGIN {
+        across = (a < 0 ? -a : a) / 4 * f; up = (u < 0 ? -u : u) / 3 * f
+        sideways = a < 0 ? "Left" : "Right"; upwards = u < 0 ? "Down" : "Up"
+        if (across < up) printf "%s %s %.3f %.3f\n", sideways, upwards, across, up - across
+        else printf "%s %s %.3f %.3f\n", upwards, sideways, up, across - up
+    }')
+    set -- $keys
+    xdotool keydown "$1" keydown "$2"
+    sleep "$3"
+    xdotool keyup "$1"
+    sleep "$4"
+    xdotool keyup "$2"
+}
+
+# Pixels that differ between two grabs.
+differing() {
+    compare -metric AE -fuzz 10% "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//'
+}
+
+# True when the heads-up display shows two spare ships or more: each covers about 3 % of its corner
+# with bright pixels.
+spare_ships_shown() {
+    grab spares 160x50+522+16 || return 0
+    [ "$(convert "$work/spares.png" -colorspace Gray -threshold 60% -format '%[fx:mean > 0.05]' \
+        info:)" = 1 ]
+}
+
+# Control-click on "Score": three more ships, the heads-up display's own shortcut.
+more_ships() {
+    echo "three more ships, $((SECONDS - played + 120)) s into the game"
+    xdotool mousemove --window "$game" 260 $((20 + bar)) keydown ctrl click 1 keyup ctrl
+}
+
+# A cut scene is showing: skips it with Escape (keys go to the game window, which has the focus; the
+# scene watches the keyboard) and waits for it to go. Sets entry to the name entry's id when the
+# game is over (the scores seeded above make any score a high score), to nothing when the next
+# level begins.
+scenes=0
+entry=
+skip_scene() {
+    local scene=$1
+    scenes=$((scenes + 1))
+    import -window root "$work/scene-$scenes.png" || fail "screenshot failed"
+    xdotool key Escape
+    wait_window_gone "$scene" 10 || fail "Escape did not end the cut scene"
+    for _ in $(seq 30); do
+        entry=$(visible_windows | awk '$2 == "200x130" { print $1; exit }')
+        [ -z "$entry" ] || return 0
+        sleep 0.1
+    done
+    expect_only_windows "$game_sizes" "after a cut scene"
+}
+
+# Flies at the bottom of the field from one side to the other and back, firing.
+patrol() {
+    local key
+    for key in Left Right; do
+        xdotool keydown "$key"
+        for _ in 1 2 3; do
+            xdotool key space
+            sleep 0.2
+        done
+        xdotool keyup "$key"
+    done
 }
 
 # --- start: splash, menu, fighter, arrival movie ---
@@ -83,19 +248,75 @@ screenshot 04-main-game
 expect_only_windows "$game_sizes" "main game"
 grep -q $'PlayedBefore=1\r' "$ini" || fail "the first game was not remembered"
 
-# --- the main game to its end ---
+# --- the main game: two minutes of play, a bonus caught and spent, then to its end ---
 xdotool windowfocus --sync "$game" 2>/dev/null || true
-play_until "$scene_sizes" 150 up || fail "no game-over movie within 150 s"
-import -window root "$work/05-game-over-movie.png" || fail "screenshot failed"
-# Keys go to the game window, which has the focus; the scene watches the keyboard.
-xdotool key Escape
-entry=$(wait_for_window_sized 200 130)
-[ -n "$entry" ] || fail "no name entry after the game-over movie"
+bar=$(($(xdotool getwindowgeometry "$game" | sed -n 's/.*Geometry: 700x\([0-9]*\)$/\1/p') - 600))
+grab slot-empty 50x50+348+25 || fail "could not grab the first bonus slot"
+played=$((SECONDS + 120))
+spent=
+trips=0
+# The ship seeks out each cube it sees and patrols between times; whenever one spare ship or none is
+# left, the shortcut gives three more, so that the two minutes are played out.
+while [ "$SECONDS" -lt "$played" ] || [ -z "$spent" ]; do
+    # Points and lives are applied at once; it takes a cube of another kind to fill the slot.
+    [ "$SECONDS" -lt $((played + 180)) ] || fail "no bonus caught and spent in five minutes"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
+    expect_only_windows "$game_sizes|$scene_sizes" "while playing the main game"
+    scene=$(visible_windows | awk -v re="^($scene_sizes)\$" '$2 ~ re { print $1; exit }')
+    if [ -n "$scene" ]; then
+        skip_scene "$scene"
+        [ -z "$entry" ] || fail "the game ended while ships were left"
+        continue
+    fi
+    spare_ships_shown || more_ships
+    if [ -z "$spent" ] && cube=$(find_cube); then
+        trips=$((trips + 1))
+        fly_to $cube || sleep 1 # a lost ship comes back four seconds later
+        echo "trip $trips to the cube at view pixel $cube, $((SECONDS - played + 120)) s into the game"
+        grab "trip-$trips" 700x600+0+0
+        sleep 0.3
+        grab slot-now 50x50+348+25 || fail "could not grab the first bonus slot"
+        if [ "$(differing slot-empty slot-now)" -gt 200 ]; then
+            screenshot 05-bonus-caught
+            # Key 1 spends it; the slot is empty again once the ship is in play to use it.
+            for _ in $(seq 20); do
+                hold 1 0.1
+                sleep 0.3
+                grab slot-now 50x50+348+25 || fail "could not grab the first bonus slot"
+                if [ "$(differing slot-empty slot-now)" -lt 100 ]; then
+                    spent=$((SECONDS - played + 120))
+                    break
+                fi
+                sleep 0.5
+            done
+            [ -n "$spent" ] || fail "key 1 did not spend the bonus in the first slot"
+            screenshot 06-bonus-spent
+            echo "a bonus caught on trip $trips and spent $spent s into the game"
+        fi
+        hold Down 1.2
+    else
+        patrol
+    fi
+done
+# Now without more ships, until the last one is lost. A scene between levels may come first.
+# Space, which fires, also ends the game-over scene once its movie has stopped, so the scene may be
+# gone before the script sees it: the name entry ends the game too.
+until [ -n "$entry" ]; do
+    play_until "$scene_sizes|200x130" 150 up || fail "no game-over scene within 150 s"
+    if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 200x130 ]; then
+        entry=$found
+        scenes=$((scenes + 1))
+        import -window root "$work/scene-$scenes.png" || fail "screenshot failed"
+    else
+        skip_scene "$found"
+    fi
+done
+cp "$work/scene-$scenes.png" "$work/07-game-over.png"
 [ "$(xdotool getwindowname "$entry")" = "New Hero" ] || fail "the name entry has another title"
 sleep 1.5 # OK becomes the default button a second after the window opens
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 50 "Tester"
-screenshot 06-name-entry
+screenshot 08-name-entry
 xdotool key Return
 menu=$(wait_for_window_sized 500 4[0-9][0-9])
 [ -n "$menu" ] || fail "no menu after the name entry"
@@ -103,7 +324,7 @@ wait_window_gone "$game" 10 || fail "the game window stayed after the game"
 wait_window_gone "$entry" 10 || fail "the name entry stayed"
 sleep 2.5 # the intro
 expect_only_windows "$menu_sizes" "menu after the main game"
-screenshot 07-menu-after-game
+screenshot 09-menu-after-game
 
 # The name went into the list in place of the lowest seed; nine seeds are left.
 entries=$(grep -o '<List>' "$scores" | wc -l)
@@ -119,7 +340,7 @@ xdotool mousemove --window "$menu" 248 $((199 + bar)) click 1 || fail "could not
 list=$(wait_for_window_sized 401 301)
 [ -n "$list" ] || fail "the score cube did not show the high scores"
 [ "$(xdotool getwindowname "$list")" = "History's Heros" ] || fail "the list has another title"
-screenshot 08-high-scores
+screenshot 10-high-scores
 xdotool mousemove --window "$list" 200 263 click 1 || fail "could not click Close"
 wait_window_gone "$list" 10 || fail "Close did not close the list"
 
@@ -128,13 +349,13 @@ wait_window_gone "$list" 10 || fail "Close did not close the list"
 xdotool mousemove --window "$menu" 110 $((299 + bar)) click 1 || fail "could not click"
 game=$(wait_for_window_sized 700 '6[0-9][0-9]')
 [ -n "$game" ] || fail "the invader did not start the invader game"
-screenshot 09-invader-game
+screenshot 11-invader-game
 expect_only_windows "$game_sizes" "invader game"
 xdotool windowfocus --sync "$game" 2>/dev/null || true
 # A shot fired just as the game-over movie stops ends it, so the menu may come before the movie
 # is seen: either ends the game.
 play_until "$scene_sizes|$menu_sizes" 200 || fail "no invader game-over movie within 200 s"
-import -window root "$work/10-invader-game-over.png" || fail "screenshot failed"
+import -window root "$work/12-invader-game-over.png" || fail "screenshot failed"
 if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 508x390 ]; then
     xdotool key Escape
 fi
@@ -143,7 +364,7 @@ menu=$(wait_for_window_sized 500 4[0-9][0-9])
 wait_window_gone "$game" 10 || fail "the invader window stayed after the game"
 sleep 2.5
 expect_only_windows "$menu_sizes" "menu after the invader game"
-screenshot 11-menu-after-invaders
+screenshot 13-menu-after-invaders
 best=$(tr '\r' '\n' <"$ini" | sed -n 's/^Invader=\([0-9]*\)$/\1/p')
 [ -n "$best" ] && [ "$best" -gt 0 ] || fail "no invader best score kept: $(tr '\r' '\n' <"$ini")"
 echo "invader game over with $best points"

@@ -22,6 +22,7 @@
 #include "tests/support/TempUserFolders.h"
 
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ struct Shown {
     int32_t scene = -1;    // a cut scene's number
     bool menuOpen = false; // whether the main menu was open then
     bool gameSuspended = false;
+    bool sceneShowing = false; // whether the cut scene that led here was still on screen
 };
 
 // A main game as the launch window starts it, on a virtual clock, with the name entry wired to
@@ -90,11 +92,14 @@ protected:
             shown.window = QStringLiteral("cut scene");
             shown.scene = scene->myType;
             shown_.push_back(shown);
+            leaving_ = scene;
             keys.Press(kEscape);
             harness.RunFor(20 * kMs);
             keys.Release(kEscape);
+            leaving_ = nullptr;
         } else if (auto* entry = dynamic_cast<frmNewHigh*>(&window)) {
             shown.window = QStringLiteral("name entry");
+            shown.sceneShowing = leaving_ && leaving_->TopLevel()->isVisible();
             shown_.push_back(shown);
             entry->EditField1.SetText(QStringLiteral("Ace"));
             entry->PushButton1.Push();
@@ -126,6 +131,7 @@ protected:
     pt::ModalHooks modal;
     pt::KeyInjector keys;
     std::vector<Shown> shown_;
+    frmCutScene* leaving_ = nullptr; // the cut scene being ended, while it hands back
 };
 
 } // namespace
@@ -208,6 +214,7 @@ TEST_F(HandBack, GameOverOffersTheNameEntryBeforeTheMenuOnlyForAPlacingScore) {
         if (c.places) {
             EXPECT_EQ(shown_[1].window, "name entry");
             EXPECT_FALSE(shown_[1].menuOpen) << "the name entry comes before the menu";
+            EXPECT_FALSE(shown_[1].sceneShowing) << "the name entry comes over the game";
             EXPECT_EQ(FieldOf(1, 0), "Ace");
             EXPECT_EQ(FieldOf(1, 1), "12345");
         } else {

@@ -1,3 +1,5 @@
+#include "platform/app/Runtime.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -48,5 +50,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The GL and X libraries that unload at exit would leave their caches nameless for the leak
+    // check; kept mapped, the suppressions match them.
+    platform::KeepLibrariesMapped();
+    return result;
 }

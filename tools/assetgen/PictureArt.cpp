@@ -54,9 +54,9 @@ QColor BonusColour(int kind) {
     // The cubes' colours, so that a caught cube and its slot icon match.
     switch (kind) {
     case 1:
-        return QColor::fromRgbF(0.64f, 0.2f, 0.96f); // purple: extra life
+        return QColor::fromRgbF(0.64f, 0.2f, 0.96f); // purple: 1000 points
     case 2:
-        return QColor::fromRgbF(0.96f, 0.12f, 0.16f); // red: points
+        return QColor::fromRgbF(0.96f, 0.12f, 0.16f); // red: extra life
     case 3:
         return QColor::fromRgbF(0.16f, 0.36f, 1.0f); // blue: shields
     case 4:
