@@ -322,10 +322,23 @@ TEST_F(AssetMedia, BonusTilesAreSolidAndTheEmptySlotIsAnOutline) {
             key += IsKey(help.pixel(x, y));
     EXPECT_EQ(key, 0);
     EXPECT_EQ(help.pixel(0, 0) & 0xFFFFFFu, 0u) << "opaque on black";
-    // The help row shows kind k in cell k-1; the slot row shows kinds 2-7 in cells 1-6.
-    for (int kind = 2; kind <= 7; ++kind)
-        EXPECT_EQ(help.pixel((kind - 1) * 50 + 25, 25), row.pixel((kind - 1) * 50 + 25, 25))
-            << "kind " << kind;
+    // The help row follows its captions (Bonus Life, 1000 Bonus Points, Shields, ...), the kinds
+    // 2, 1, 3, ..., 7; the slot row shows kind k in cell k-1. Each icon matches the colour of the
+    // cube it stands for: kind 1, the points, is the purple cube; kind 2, the life, the red one.
+    const int helpKinds[7] = {2, 1, 3, 4, 5, 6, 7};
+    for (int cell = 0; cell < 7; ++cell) {
+        SCOPED_TRACE(cell);
+        const int kind = helpKinds[cell];
+        if (kind >= 2) {
+            EXPECT_EQ(help.pixel(cell * 50 + 6, 25), row.pixel((kind - 1) * 50 + 6, 25));
+            EXPECT_EQ(help.pixel(cell * 50 + 25, 25), row.pixel((kind - 1) * 50 + 25, 25));
+        }
+    }
+    const QRgb points = help.pixel(50 + 12, 40); // the tile beside the emblem
+    const QRgb life = help.pixel(12, 40);
+    EXPECT_GT(qBlue(points), qGreen(points) + 80) << "the points icon is purple";
+    EXPECT_GT(qRed(points), qGreen(points) + 40) << "the points icon is purple";
+    EXPECT_GT(qRed(life), qBlue(life) + 80) << "the life icon is red";
 }
 
 TEST_F(AssetMedia, MenuBackdropIsBlackWhereTheModelsStandAndCarriesTheWordmark) {

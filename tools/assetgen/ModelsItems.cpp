@@ -47,11 +47,11 @@ Contour Regular(int n, double radius, double phase) {
 // would use, in outline.
 std::vector<Contour> Emblem(int kind) {
     switch (kind) {
-    case 1: // an extra ship: an arrowhead
-        return {{{0, 0.5}, {0.42, -0.4}, {0, -0.16}, {-0.42, -0.4}}};
-    case 2: // points: a cut gem
+    case 1: // points: a cut gem
         return {{{0, 0.52}, {0.42, 0}, {0, -0.52}, {-0.42, 0}},
                 {{0, 0.24}, {0.19, 0}, {0, -0.24}, {-0.19, 0}}};
+    case 2: // an extra ship: an arrowhead
+        return {{{0, 0.5}, {0.42, -0.4}, {0, -0.16}, {-0.42, -0.4}}};
     case 3: // shields: a crest
         return {{{-0.4, 0.42}, {0.4, 0.42}, {0.4, 0.02}, {0, -0.48}, {-0.4, 0.02}}};
     case 4: // shielded rotate: a ring

@@ -438,15 +438,7 @@ void DrawBonusIcon(QPainter& painter, QRectF cell, int kind) {
         painter.translate(shift);
         const QPointF c(25, 25);
         switch (kind) {
-        case 1: { // an extra ship
-            const QPolygonF ship =
-                Mirrored({{0, -14}, {3, -6}, {4, 0}, {14, 9}, {14, 12}, {5, 10}, {4, 14}, {0, 12}});
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
-            painter.drawPolygon(ship.translated(c));
-            break;
-        }
-        case 2: { // points
+        case 1: { // points
             QPainterPath text = BlockTextPath(QStringLiteral("1000"), 10.0);
             const double w = BlockTextWidth(QStringLiteral("1000"), 10.0);
             text.translate(25 - w / 2, 30);
@@ -460,6 +452,14 @@ void DrawBonusIcon(QPainter& painter, QRectF cell, int kind) {
                 star << QPointF(25 + std::cos(a) * r, 13.5 + std::sin(a) * r);
             }
             painter.drawPolygon(star);
+            break;
+        }
+        case 2: { // an extra ship
+            const QPolygonF ship =
+                Mirrored({{0, -14}, {3, -6}, {4, 0}, {14, 9}, {14, 12}, {5, 10}, {4, 14}, {0, 12}});
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawPolygon(ship.translated(c));
             break;
         }
         case 3:

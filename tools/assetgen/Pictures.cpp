@@ -79,8 +79,10 @@ QImage HelpBonusesRow() {
     QImage row(350, 50, QImage::Format_RGB32);
     row.fill(Qt::black);
     QPainter painter(&row);
+    // In the order of the help's captions: Bonus Life, 1000 Bonus Points, then kinds 3 to 7.
+    constexpr int kinds[7] = {2, 1, 3, 4, 5, 6, 7};
     for (int cell = 0; cell < 7; ++cell)
-        DrawBonusIcon(painter, QRectF(cell * 50, 0, 50, 50), cell + 1);
+        DrawBonusIcon(painter, QRectF(cell * 50, 0, 50, 50), kinds[cell]);
     painter.end();
     AvoidKeyWhite(row);
     return row;
