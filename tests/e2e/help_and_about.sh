@@ -7,19 +7,7 @@ set -u
 source "$(dirname "$0")/lib.bash"
 
 menu_sizes='500x4[0-9][0-9]'
-start_program
-splash=$(wait_for_window_sized 500 375)
-[ -n "$splash" ] || fail "no splash appeared"
-xdotool key --window "$splash" space 2>/dev/null || xdotool key space
-menu=$(wait_for_window_sized 500 '4[0-9][0-9]')
-[ -n "$menu" ] || fail "a key did not skip the splash to the menu"
-sleep 2.5 # the intro: picks act only once it is over
-bar=$(($(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: 500x\([0-9]*\)$/\1/p') - 400))
-
-# Pixels that differ between two grabs of a window.
-differing() {
-    compare -metric AE -fuzz 5% "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//'
-}
+start_to_menu "start"
 
 # --- Help > How to Play, from the menu bar ---
 xdotool mousemove --window "$menu" 120 9 click 1 || fail "could not click Help"

@@ -170,11 +170,6 @@ steer() {
     xdotool keyup "$2"
 }
 
-# Pixels that differ between two grabs.
-differing() {
-    compare -metric AE -fuzz 10% "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//'
-}
-
 # True when the heads-up display shows two spare ships or more: each covers about 3 % of its corner
 # with bright pixels.
 spare_ships_shown() {

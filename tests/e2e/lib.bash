@@ -48,6 +48,30 @@ wait_for_window_sized() {
     return 1
 }
 
+# Starts the program, skips the splash with a key and waits out the menu's intro. Sets menu and
+# bar (the height of the menu bar above the 3D view).
+menu=
+bar=
+start_to_menu() {
+    start_program
+    local splash
+    splash=$(wait_for_window_sized 500 375)
+    [ -n "$splash" ] || fail "$1: no splash appeared"
+    xdotool key --window "$splash" space 2>/dev/null || xdotool key space
+    menu=$(wait_for_window_sized 500 '4[0-9][0-9]')
+    [ -n "$menu" ] || fail "$1: a key did not skip the splash to the menu"
+    sleep 2.5 # the intro: picks act only once it is over
+    local height
+    height=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: 500x\([0-9]*\)$/\1/p')
+    bar=$((height - 400))
+}
+
+# How many pixels differ between the grabs $1 and $2 in the work folder, colours within $3 (10 % by
+# default) counting as the same.
+differing() {
+    compare -metric AE -fuzz "${3:-10%}" "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//'
+}
+
 screenshot() {
     sleep 0.5 # let the first frame be drawn
     import -window root "$work/$1.png" || fail "screenshot $1 failed"

@@ -27,19 +27,16 @@ bar=$((height - 600))
 sleep 1.5 # the first frames
 screenshot game
 
-# The pixels of the 3D view that differ between two grabs of the game window.
+# Grabs the 3D view of the game window.
 view_shot() {
     import -window "$game" -crop "613x520+44+$((80 + bar))" +repage "$work/$1.png" ||
         fail "could not grab the game window"
-}
-changed() {
-    compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//'
 }
 
 view_shot run1
 sleep 0.5
 view_shot run2
-[ "$(changed run1 run2)" != 0 ] || fail "the play field does not move while the game runs"
+[ "$(differing run1 run2 0)" != 0 ] || fail "the play field does not move while the game runs"
 
 xdotool windowfocus --sync "$game" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+p || fail "could not send ctrl+p"
@@ -47,14 +44,14 @@ sleep 0.5
 view_shot paused1
 sleep 1
 view_shot paused2
-[ "$(changed paused1 paused2)" = 0 ] || fail "the play field moves while the game is paused"
+[ "$(differing paused1 paused2 0)" = 0 ] || fail "the play field moves while the game is paused"
 
 xdotool key --clearmodifiers ctrl+p || fail "could not send ctrl+p"
 sleep 0.5
 view_shot resumed1
 sleep 0.5
 view_shot resumed2
-[ "$(changed resumed1 resumed2)" != 0 ] || fail "the game did not go on after the second Pause"
+[ "$(differing resumed1 resumed2 0)" != 0 ] || fail "the game did not go on after the second Pause"
 
 xdotool key --clearmodifiers ctrl+w || fail "could not send ctrl+w"
 menu=$(wait_for_window_sized 500 4[0-9][0-9])

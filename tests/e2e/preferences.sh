@@ -23,24 +23,6 @@ expect_options() {
     [ "$got" = "$want" ] || fail "$step: [Options] holds: $(tr '\n' ' ' <<<"$got")expected: $*"
 }
 
-# Starts the program, skips the splash with a key and waits out the menu's intro. Sets menu and
-# bar (the height of the menu bar above the 3D view).
-menu=
-bar=
-start_to_menu() {
-    start_program
-    local splash
-    splash=$(wait_for_window_sized 500 375)
-    [ -n "$splash" ] || fail "$1: no splash appeared"
-    xdotool key --window "$splash" space 2>/dev/null || xdotool key space
-    menu=$(wait_for_window_sized 500 '4[0-9][0-9]')
-    [ -n "$menu" ] || fail "$1: a key did not skip the splash to the menu"
-    sleep 2.5 # the intro: picks act only once it is over
-    local height
-    height=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: 500x\([0-9]*\)$/\1/p')
-    bar=$((height - 400))
-}
-
 # Points are the window's own layout coordinates.
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "could not click at $2,$3"
