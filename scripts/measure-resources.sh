@@ -14,36 +14,12 @@ set -u
 exe=${1:-build-rel/Korvane/bin/korvane}
 window=${2:-10}
 [ -x "$exe" ] || { echo "no program at $exe"; exit 2; }
-[ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null || { echo "needs X and xdotool"; exit 77; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-resources.XXXXXX")
-pid=
+# The end-to-end scripts' steps: a private home, starting the program, finding its windows.
+source "$(dirname "$0")/../tests/e2e/lib.bash" "$exe"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-unset QT_QPA_PLATFORM
-export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_DATA_HOME/Korvane" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_DATA_HOME/Korvane"
 printf '[Game]\rUseArrivalMovie=0\rPlayedBefore=1\r[Options]\rUseSounds=0\rUseMusic=0\r' \
     >"$XDG_DATA_HOME/Korvane/Korvane.ini"
-
-die() {
-    echo "$*"
-    exit 1
-}
-
-window_sized() {
-    local id
-    for _ in $(seq 300); do
-        for id in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
-            if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$"; then
-                echo "$id"
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
-    return 1
-}
 
 hz=$(getconf CLK_TCK)
 # User plus system time of the whole process, in clock ticks. The name field may hold blanks, so
@@ -85,20 +61,19 @@ idle() {
     sleep "$window"
 }
 
-"$exe" >"$work/output.log" 2>&1 &
-pid=$!
-splash=$(window_sized 500x375) || die "no splash"
+start_program
+splash=$(wait_for_window_sized 500 375) || fail "no splash"
 xdotool key --window "$splash" Escape 2>/dev/null || xdotool key Escape
-menu=$(window_sized '500x4[0-9][0-9]') || die "no main menu"
+menu=$(wait_for_window_sized 500 '4[0-9][0-9]') || fail "no main menu"
 sleep 3 # the intro
 xdotool windowfocus --sync "$menu" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+n
-game=$(window_sized '700x6[0-9][0-9]') || die "New Game did not open the game window"
+game=$(wait_for_window_sized 700 '6[0-9][0-9]') || fail "New Game did not open the game window"
 xdotool windowfocus --sync "$game" 2>/dev/null || true
 sleep 2 # the first frames and the start-up of the renderer
 
 playing=$(cpu_rate play)
-kill -0 "$pid" 2>/dev/null || die "the program ended while playing"
+kill -0 "$pid" 2>/dev/null || fail "the program ended while playing"
 xdotool windowfocus --sync "$game" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+p
 sleep 1
