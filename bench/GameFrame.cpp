@@ -27,6 +27,7 @@
 #include "platform/testing/TestApplication.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/threads/Thread.h"
+#include "tests/support/QuietGame.h"
 #include "windows/Window1.h"
 
 #include <QApplication>
@@ -65,14 +66,7 @@ public:
         Assets::ResetCaches();
         clock.Install();
         platform::Random::UseTestSeed(11);
-        Module1::r = New<Random>();
-        Module1::StarCount = 25;
-        Module1::myAmbientLight = 80;
-        Module1::UseSoundEffects = false;
-        Module1::UseBackgroundMusic = false;
-        Module1::PreLoadFXPictures();
-        Module1::PreloadModels();
-        Effects::InstallExplosionMaker();
+        sim::PrepareQuietGame();
         View::ForceRendererFree(!render);
 
         window = Windows::Get<Window1>();

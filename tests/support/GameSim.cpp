@@ -1,4 +1,5 @@
 #include "tests/support/GameSim.h"
+#include "tests/support/QuietGame.h"
 
 #include "assets/Assets.h"
 #include "assets/Media.h"
@@ -40,14 +41,7 @@ template <class W, class T> void GameSim<W, T>::StartClock(std::uint64_t seed) {
 }
 
 template <class W, class T> void GameSim<W, T>::PrepareGame() {
-    Module1::r = New<platform::Random>();
-    Module1::StarCount = 25;
-    Module1::myAmbientLight = 80;
-    Module1::UseSoundEffects = false;
-    Module1::UseBackgroundMusic = false;
-    Module1::PreLoadFXPictures();
-    Module1::PreloadModels();
-    Effects::InstallExplosionMaker();
+    PrepareQuietGame();
     platform::View::SetUpdateHook(
         [renders = mRenders](platform::View&) { renders->push_back(platform::Microseconds()); });
 }
