@@ -32,9 +32,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -138,12 +135,7 @@ public:
             go = true;
             while (!done)
                 Thread::Yield();
-            if (!window->View.RendererFree()) {
-                auto* widget = static_cast<QOpenGLWidget*>(window->View.Widget());
-                widget->makeCurrent();
-                QOpenGLContext::currentContext()->functions()->glFinish();
-                widget->doneCurrent();
-            }
+            window->View.Finish();
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(seconds);

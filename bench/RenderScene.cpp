@@ -13,9 +13,6 @@
 #include "platform/scene/ViewProjection.h"
 
 #include <QApplication>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -114,17 +111,10 @@ public:
               {.hither = 5, .yon = 400, .fieldOfView = 90, .skyColor = Qt::black}};
 };
 
-void Finish(View& view) {
-    auto* widget = static_cast<QOpenGLWidget*>(view.Widget());
-    widget->makeCurrent();
-    QOpenGLContext::currentContext()->functions()->glFinish();
-    widget->doneCurrent();
-}
-
-// A frame of the field with range(0) objects: Update, glFinish, and with range(1) the loop
-// turn that composes the window (the full cost of a shown frame).
+// A frame of the field with range(0) objects: Update (which presents), glFinish, and with
+// range(1) a loop turn after it (the full cost of a shown frame).
 void RenderField(benchmark::State& state) {
-    const bool compose = state.range(1) != 0;
+    const bool loopTurn = state.range(1) != 0;
     auto field = New<Field>(int(state.range(0)));
     field->Show();
     if (!QTest::qWaitForWindowExposed(field->TopLevel()) || field->view.RendererFree()) {
@@ -132,19 +122,19 @@ void RenderField(benchmark::State& state) {
         return;
     }
     field->view.Update(); // uploads
-    Finish(field->view);
+    field->view.Finish();
     const RenderCounters before = TotalRenderCounters();
     for (auto _ : state) {
         field->view.Update();
-        if (compose)
+        if (loopTurn)
             QCoreApplication::processEvents();
-        Finish(field->view);
+        field->view.Finish();
     }
     const RenderCounters after = TotalRenderCounters();
     const double frames = double(after.frames - before.frames);
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draw_calls_per_frame"] = double(after.drawCalls - before.drawCalls) / frames;
-    state.SetLabel(compose ? "update and compose" : "update only");
+    state.SetLabel(loopTurn ? "update and loop turn" : "update only");
     field->Close();
 }
 BENCHMARK(RenderField)

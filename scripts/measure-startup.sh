@@ -22,7 +22,7 @@ now() { date +%s.%N; }
 # The program's visible window whose geometry matches, or nothing.
 window_sized() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null); do
+    for id in $(xdotool search --maxdepth 1 --onlyvisible --pid "$1" --name '.' 2>/dev/null); do
         xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $2\$" && echo "$id" &&
             return 0
     done

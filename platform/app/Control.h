@@ -78,6 +78,8 @@ protected:
     // Whether Return/Enter or Escape press this control, and the press itself.
     virtual bool AnswersKey(DialogKey) const { return false; }
     virtual void PressByKey() {}
+    // After the window has closed for good: a control frees what it holds outside its widget.
+    virtual void WindowClosed() {}
 
 private:
     friend class Window;

@@ -133,6 +133,8 @@ void RequestQuit() {
 
 void ConfigureOpenGL() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A view's native surface would otherwise make every widget beside it a native window too.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QSurfaceFormat format;
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);

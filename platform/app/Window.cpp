@@ -327,6 +327,8 @@ void Window::Close() {
     mCaptured = false;
     mCaptureControl = nullptr;
     mFrame->hide();
+    for (Control* control : mControls)
+        control->WindowClosed();
     ExitModalLoops();
     if (Windows::OpenCount() == 0)
         if (Application* app = Application::Instance(); app && app->AutoQuit)

@@ -50,7 +50,6 @@ public:
     void Build(const Group3D& root, const ViewProjection& projection);
 
     const std::vector<RenderInstance>& Instances() const { return mInstances; }
-    std::vector<RenderInstance>& Instances() { return mInstances; }
     const std::vector<RenderBatch>& Batches() const { return mBatches; }
     const std::vector<SpriteSource>& SpriteSources() const { return mSpriteSources; }
 

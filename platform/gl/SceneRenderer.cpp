@@ -567,9 +567,10 @@ bool SceneRenderer::Prepare(QOpenGLContext& context) {
     return true;
 }
 
-int SceneRenderer::Draw(RenderList& list, const ViewProjection& projection,
+int SceneRenderer::Draw(const RenderList& list, const ViewProjection& projection,
                         const RenderSettings& settings, unsigned framebuffer, int width,
-                        int height) {
+                        int height, Purpose purpose) {
+    const bool counted = purpose == Purpose::Frame;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context)
         return 0;
@@ -585,13 +586,15 @@ int SceneRenderer::Draw(RenderList& list, const ViewProjection& projection,
                     float(settings.sky.blueF()), 1.0f);
     gl.glClearDepthf(1.0f);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ++gCounters.frames;
+    if (counted)
+        ++gCounters.frames;
     if (!Prepare(*context))
         return 0;
     Purge(gl, *mGroup);
-    std::vector<RenderInstance>& instances = list.Instances();
-    if (instances.empty())
+    if (list.Instances().empty())
         return 0;
+    std::vector<RenderInstance>& instances = mUpload;
+    instances.assign(list.Instances().begin(), list.Instances().end());
 
     const std::vector<SpriteDraw> sprites = ResolveSprites(gl, *mGroup, list.SpriteSources());
     for (const RenderBatch& batch : list.Batches()) {
@@ -669,7 +672,8 @@ int SceneRenderer::Draw(RenderList& list, const ViewProjection& projection,
     gl.glDisable(GL_CULL_FACE);
     gl.glBindVertexArray(0);
     gl.glUseProgram(0);
-    gCounters.drawCalls += calls;
+    if (counted)
+        gCounters.drawCalls += calls;
     return calls;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/gl/RenderList.h"
+
 #include <QColor>
 
 #include <cstdint>
+#include <vector>
 
 class QOpenGLContext;
 
 namespace platform {
 
-class RenderList;
 struct ViewProjection;
 struct GroupResources;
 
@@ -31,9 +33,9 @@ struct RenderCounters {
 };
 const RenderCounters& TotalRenderCounters();
 
-// Draws render lists with OpenGL 3.3 core for one widget. Meshes, pictures and programs belong
-// to the context's share group (with shared contexts: uploaded once for every view); the vertex
-// arrays and the instance buffer are this renderer's. Every call needs the widget's context
+// Draws render lists with OpenGL 3.3 core for one view. Meshes, pictures and programs belong to
+// the context's share group (with shared contexts: uploaded once for every view); the vertex
+// arrays and the instance buffer are this renderer's. Every call needs the view's context
 // current.
 class SceneRenderer final {
 public:
@@ -46,9 +48,11 @@ public:
     void Release();
 
     // Clears framebuffer fbo (width x height device pixels) to the sky and draws the list into
-    // it. Sprite instances get their texture layers. Returns the draw calls made.
-    int Draw(RenderList& list, const ViewProjection& projection, const RenderSettings& settings,
-             unsigned framebuffer, int width, int height);
+    // it. The list is left as it was, so it can be drawn again. Returns the draw calls made. A
+    // read-back (the same list drawn again to be looked at) counts no frame and no draw calls.
+    enum class Purpose { Frame, ReadBack };
+    int Draw(const RenderList& list, const ViewProjection& projection, const RenderSettings& settings,
+             unsigned framebuffer, int width, int height, Purpose purpose = Purpose::Frame);
 
 private:
     bool Prepare(QOpenGLContext& context);
@@ -58,6 +62,8 @@ private:
     unsigned mMeshVao = 0;
     unsigned mSpriteVao = 0;
     unsigned mInstanceBuffer = 0;
+    // The list's instances as uploaded, sprites with their texture layers.
+    std::vector<RenderInstance> mUpload;
 };
 
 } // namespace platform

@@ -8,15 +8,21 @@
 #include "platform/scene/Picking.h"
 #include "platform/scene/ViewProjection.h"
 
+#include <QExposeEvent>
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPalette>
+#include <QPointer>
 #include <QSurfaceFormat>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace platform {
@@ -42,6 +48,7 @@ QSurfaceFormat SceneFormat() {
         format.setProfile(QSurfaceFormat::CoreProfile);
     }
     format.setDepthBufferSize(std::max(24, format.depthBufferSize()));
+    format.setSwapInterval(0); // the game paces itself: a swap never waits for the display
     return format;
 }
 
@@ -61,78 +68,204 @@ void PaintSky(QWidget& widget, const QColor& sky) {
     widget.setPalette(palette);
 }
 
+// A shared surface for GL work while a view's own surface has no native window (not shown yet):
+// snapshots and releasing the renderer's objects.
+QOffscreenSurface* SpareSurface() {
+    static QPointer<QOffscreenSurface> surface;
+    if (!surface) {
+        surface = new QOffscreenSurface(nullptr, qApp);
+        surface->setFormat(SceneFormat());
+        surface->create();
+    }
+    return surface;
+}
+
 } // namespace
 
-// The GL widget: its framebuffer keeps the last render (partial updates), and paintGL draws
-// only when that picture is stale (first expose, resize, Refresh).
-class SceneWidget final : public QOpenGLWidget {
+// A view's native OpenGL surface: a child window of its own with its own context in the views'
+// share group. Update draws the scene and swaps at once, without a compose of the widgets
+// around it. The last render list is kept, so an expose shows the last picture again without
+// the game drawing anew, and a snapshot reads back exactly what was shown. The surface takes no
+// input: clicks reach the container widget, and keys the window, as for any other control.
+class SceneSurface final : public QWindow {
 public:
-    explicit SceneWidget(QWidget* parent) : QOpenGLWidget(parent) {
-        setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    SceneSurface() {
+        setSurfaceType(QSurface::OpenGLSurface);
         setFormat(SceneFormat());
+        setFlags(flags() | Qt::WindowTransparentForInput);
+        // Without a title of its own the surface would carry the application's name, and tools
+        // that look for the program's windows by name would find it beside them.
+        setTitle(QStringLiteral("3D view"));
     }
 
-    ~SceneWidget() override {
-        if (isValid()) {
-            makeCurrent();
-            mRenderer.Release();
-            doneCurrent();
-            disconnect(context(), nullptr, this, nullptr);
+    ~SceneSurface() override { Release(); }
+
+    void Attach(View& view) { mView = &view; }
+    void Detach() {
+        Release();
+        mView = nullptr;
+    }
+
+    // Draws the scene as it stands and shows it; off screen, it is drawn when it shows.
+    void Present() {
+        if (!mView || !isExposed() || !MakeCurrent(this)) {
+            mStale = true;
+            return;
         }
+        Build();
+        Draw(0, PixelSize());
+        mContext->swapBuffers(this);
     }
 
-    bool CanDraw() const { return isValid() && isVisible(); }
+    // Shows the last picture again (or the scene as it stands when it is stale).
+    void Redraw() {
+        if (!mView || !isExposed() || !MakeCurrent(this))
+            return;
+        if (mStale)
+            Build();
+        Draw(0, PixelSize());
+        mContext->swapBuffers(this);
+    }
 
-    View* mView = nullptr;
-    bool mStale = true;
-    SceneRenderer mRenderer;
-    RenderList mList;
+    void MarkStale() {
+        mStale = true;
+        requestUpdate();
+    }
+
+    QImage Snapshot() {
+        if (!mView || !MakeCurrent(handle() ? static_cast<QSurface*>(this) : SpareSurface()))
+            return {};
+        if (mStale)
+            Build();
+        QOpenGLFramebufferObject target(PixelSize(), QOpenGLFramebufferObject::Depth);
+        mRenderer.Draw(mList, mProjection, mLight, target.handle(), target.width(),
+                       target.height(), SceneRenderer::Purpose::ReadBack);
+        QImage picture = target.toImage();
+        if (handle())
+            picture.setDevicePixelRatio(devicePixelRatio());
+        return picture;
+    }
+
+    void Finish() {
+        if (mContext && QOpenGLContext::currentContext() == mContext.get())
+            mContext->functions()->glFinish();
+    }
+
+    // Frees the renderer's objects and the context; a later Update makes them anew.
+    void Release() {
+        if (!mContext)
+            return;
+        if (MakeCurrent(handle() ? static_cast<QSurface*>(this) : SpareSurface())) {
+            mRenderer.Release();
+            mContext->doneCurrent();
+        }
+        mContext.reset();
+        mStale = true;
+    }
 
 protected:
-    void initializeGL() override {
-        mStale = true;
-        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-            makeCurrent();
-            mRenderer.Release();
-            doneCurrent();
-        });
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed())
+            Dispatch([this] { Redraw(); });
     }
 
-    void resizeGL(int, int) override { mStale = true; }
+    void resizeEvent(QResizeEvent*) override { mStale = true; }
 
-    void paintGL() override {
-        if (mStale && mView)
-            Dispatch([this] { mView->Render(); });
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest) {
+            Dispatch([this] { Redraw(); });
+            return true;
+        }
+        return QWindow::event(event);
     }
+
+private:
+    QSize PixelSize() const {
+        const qreal ratio = handle() ? devicePixelRatio() : 1.0;
+        return {std::max(1, int(std::lround(mView->Width() * ratio))),
+                std::max(1, int(std::lround(mView->Height() * ratio)))};
+    }
+
+    bool MakeCurrent(QSurface* surface) {
+        if (!mContext) {
+            auto context = std::make_unique<QOpenGLContext>();
+            context->setFormat(format());
+            context->setShareContext(QOpenGLContext::globalShareContext());
+            if (!context->create())
+                return false;
+            mContext = std::move(context);
+        }
+        return mContext->makeCurrent(surface);
+    }
+
+    void Build() {
+        const ViewSettings& view = mView->mSettings;
+        mProjection = ViewProjection::Make(*mView->mCamera, view.fieldOfView, view.hither,
+                                           view.yon, mView->Width(), mView->Height());
+        mList.Build(*mView->mObjects, mProjection);
+        mLight.sky = view.skyColor;
+        mLight.ambient = view.ambientLight;
+        mLight.ambientColor = view.ambientColor;
+        mLight.flood = view.floodLight;
+        mLight.floodColor = view.floodColor;
+        mStale = false;
+    }
+
+    void Draw(unsigned framebuffer, QSize pixels) {
+        mView->mLastDrawCalls =
+            mRenderer.Draw(mList, mProjection, mLight, framebuffer, pixels.width(), pixels.height());
+    }
+
+    View* mView = nullptr;
+    std::unique_ptr<QOpenGLContext> mContext;
+    SceneRenderer mRenderer;
+    // What was last drawn.
+    RenderList mList;
+    ViewProjection mProjection;
+    RenderSettings mLight;
+    bool mStale = true;
 };
 
 namespace {
 
-QWidget* MakeWidget(Window& owner, const ViewSettings& settings) {
-    if (gForceRendererFree || PlatformWithoutGL() || !OpenGLAvailable()) {
-        auto* plain = new QWidget(owner.Content());
-        plain->setAutoFillBackground(true);
-        PaintSky(*plain, settings.skyColor);
-        return plain;
+// A native surface, or null where the view is renderer-free.
+SceneSurface* MakeSurface() {
+    if (gForceRendererFree || PlatformWithoutGL() || !OpenGLAvailable())
+        return nullptr;
+    return new SceneSurface();
+}
+
+QWidget* MakeWidget(Window& owner, const ViewSettings& settings, SceneSurface* surface) {
+    if (surface) {
+        // The container owns the surface.
+        QWidget* container = QWidget::createWindowContainer(surface, owner.Content());
+        container->setFocusPolicy(Qt::NoFocus); // keys stay with the window
+        return container;
     }
-    return new SceneWidget(owner.Content());
+    auto* plain = new QWidget(owner.Content());
+    plain->setAutoFillBackground(true);
+    PaintSky(*plain, settings.skyColor);
+    return plain;
 }
 
 } // namespace
 
 View::View(Window& owner, const ControlLayout& layout, const ViewSettings& settings)
-    : Control(owner, MakeWidget(owner, settings), layout), mSettings(settings),
-      mCamera(New<Object3D>()), mObjects(New<Group3D>()) {
+    : View(owner, layout, settings, MakeSurface()) {}
+
+View::View(Window& owner, const ControlLayout& layout, const ViewSettings& settings,
+           SceneSurface* surface)
+    : Control(owner, MakeWidget(owner, settings, surface), layout), mSettings(settings),
+      mCamera(New<Object3D>()), mObjects(New<Group3D>()), mRendererFree(surface == nullptr),
+      mGL(surface) {
     mCamera->Yaw(std::numbers::pi);
-    mGL = dynamic_cast<SceneWidget*>(Widget());
-    mRendererFree = mGL.isNull();
     if (mGL)
-        mGL->mView = this;
+        mGL->Attach(*this);
 }
 
 View::~View() {
     if (mGL)
-        mGL->mView = nullptr;
+        mGL->Detach();
 }
 
 void View::SetSkyColor(const QColor& color) {
@@ -141,47 +274,25 @@ void View::SetSkyColor(const QColor& color) {
         PaintSky(*Widget(), color);
 }
 
-void View::Render() {
-    const ViewProjection projection = ViewProjection::Make(
-        *mCamera, mSettings.fieldOfView, mSettings.hither, mSettings.yon, Width(), Height());
-    mGL->mList.Build(*mObjects, projection);
-    RenderSettings settings;
-    settings.sky = mSettings.skyColor;
-    settings.ambient = mSettings.ambientLight;
-    settings.ambientColor = mSettings.ambientColor;
-    settings.flood = mSettings.floodLight;
-    settings.floodColor = mSettings.floodColor;
-    const qreal ratio = mGL->devicePixelRatioF();
-    mLastDrawCalls = mGL->mRenderer.Draw(
-        mGL->mList, projection, settings, mGL->defaultFramebufferObject(),
-        int(std::lround(mGL->width() * ratio)), int(std::lround(mGL->height() * ratio)));
-    mGL->mStale = false;
-}
-
 void View::Update() {
     ++mUpdates;
-    if (mGL) {
-        if (mGL->CanDraw()) {
-            mGL->makeCurrent();
-            Render();
-            // The window composes the picture from another context.
-            QOpenGLContext::currentContext()->functions()->glFlush();
-            mGL->doneCurrent();
-            mGL->update();
-        } else {
-            mGL->mStale = true; // drawn when it shows
-        }
-    } else if (QWidget* widget = Widget()) {
+    if (mGL)
+        mGL->Present();
+    else if (QWidget* widget = Widget())
         widget->update();
-    }
     if (UpdateHook())
         UpdateHook()(*this);
 }
 
 void View::Refresh() {
     if (mGL)
-        mGL->mStale = true;
+        mGL->MarkStale();
     Control::Refresh();
+}
+
+void View::WindowClosed() {
+    if (mGL)
+        mGL->Release();
 }
 
 Ref<Object3D> View::FindObject(int x, int y) const {
@@ -192,10 +303,15 @@ Ref<Object3D> View::FindObject(int x, int y) const {
 
 QImage View::Snapshot() const {
     if (mGL)
-        return mGL->grabFramebuffer();
+        return mGL->Snapshot();
     if (QWidget* widget = Widget())
         return widget->grab().toImage();
     return {};
+}
+
+void View::Finish() const {
+    if (mGL)
+        mGL->Finish();
 }
 
 void View::ForceRendererFree(bool on) {

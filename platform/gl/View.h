@@ -13,7 +13,7 @@ namespace platform {
 
 class Group3D;
 class Object3D;
-class SceneWidget;
+class SceneSurface;
 
 // What a view's layout gives: the lens, the sky and the lights. Fog and wireframe are kept and
 // not drawn.
@@ -31,10 +31,11 @@ struct ViewSettings {
 };
 
 // A 3D view: a camera, a root group of objects, a lens and lights. Update renders the scene as
-// it stands at the call; between calls the picture stays. Under the offscreen and minimal
-// platforms (no OpenGL widget there), without OpenGL 3.3, or when forced, it is renderer-free:
-// a plain widget in the sky colour whose Update only counts. Picking and bounds work the same
-// in both modes.
+// it stands at the call and shows it at once; between calls the picture stays. The view draws on
+// a native OpenGL surface of its own, so presenting a frame never re-composes the window around
+// it. Under the offscreen and minimal platforms (no OpenGL there), without OpenGL 3.3, or when
+// forced, it is renderer-free: a plain widget in the sky colour whose Update only counts.
+// Picking and bounds work the same in both modes.
 class View : public Control {
 public:
     View(Window& owner, const ControlLayout& layout, const ViewSettings& settings = {});
@@ -65,14 +66,17 @@ public:
     bool Wireframe() const { return mSettings.wireframe; }
     void SetWireframe(bool on) { mSettings.wireframe = on; }
 
-    // Renders now (allowed in a game thread) and shows the picture at the next loop turn.
+    // Renders now (allowed in a game thread) and shows the picture there and then; a view not on
+    // screen draws when it shows.
     void Update();
     // Renders the scene as it stands at the next loop turn.
     void Refresh();
     // The object drawn at (x, y) of the view, or null.
     Ref<Object3D> FindObject(int x, int y) const;
-    // The view's present picture.
+    // The picture last drawn (the scene as it stands when nothing was drawn yet).
     QImage Snapshot() const;
+    // Waits until the GPU has finished this view's drawing (benchmarks time whole frames).
+    void Finish() const;
 
     bool RendererFree() const { return mRendererFree; }
     int UpdateCount() const { return mUpdates; }
@@ -84,16 +88,19 @@ public:
     // Called by every Update, after the render (tests watch the frames of a game).
     static void SetUpdateHook(std::function<void(View&)> hook);
 
+protected:
+    void WindowClosed() override;
+
 private:
-    friend class SceneWidget;
-    // Draws into the GL widget's framebuffer; its context is current.
-    void Render();
+    friend class SceneSurface;
+    View(Window& owner, const ControlLayout& layout, const ViewSettings& settings,
+         SceneSurface* surface);
 
     ViewSettings mSettings;
     Ref<Object3D> mCamera;
     Ref<Group3D> mObjects;
     bool mRendererFree;
-    QPointer<SceneWidget> mGL; // Widget() in GL mode
+    QPointer<SceneSurface> mGL; // inside Widget(), its container, in GL mode
     int mUpdates = 0;
     int mLastDrawCalls = 0;
 };

@@ -36,7 +36,7 @@ sleep 2.5 # the intro
 screenshot main-menu
 
 # Nothing but the menu is showing: no error box came up on the way.
-others=$(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$menu")
+others=$(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$menu")
 [ -z "$others" ] || fail "windows besides the menu: $(for id in $others; do
     xdotool getwindowname "$id"
 done)"

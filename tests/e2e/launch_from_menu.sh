@@ -21,13 +21,13 @@ movie=$(wait_for_window_sized 500 375)
 [ -n "$movie" ] || fail "no arrival movie"
 screenshot arrival-movie
 xdotool getwindowgeometry "$menu" 2>/dev/null | grep -q Geometry &&
-    xdotool search --onlyvisible --pid "$pid" --name '.' | grep -qx "$menu" &&
+    xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' | grep -qx "$menu" &&
     fail "the menu stays visible during the movie"
 
 game=$(wait_for_window_sized '[6-9][0-9][0-9]' '[5-9][0-9][0-9]')
 [ -n "$game" ] || fail "no game window after the movie"
 screenshot game
-xdotool search --onlyvisible --pid "$pid" --name '.' | grep -qx "$menu" &&
+xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' | grep -qx "$menu" &&
     fail "the menu is still showing beside the game"
 
 ini="$XDG_DATA_HOME/Korvane/Korvane.ini"

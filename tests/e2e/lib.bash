@@ -28,16 +28,19 @@ fail() {
     exit 1
 }
 
+# Window searches stop at depth 1, the top-level windows (no window manager runs under Xvfb):
+# each 3D view is a native child window of its own.
+
 # Prints the id of the program's visible window with this title, waiting up to 30 s.
 wait_for_window() {
-    timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
+    timeout 30 xdotool search --maxdepth 1 --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
 }
 
 # Prints the id of the program's visible window of this content size, waiting up to 30 s.
 wait_for_window_sized() {
     local id
     for _ in $(seq 300); do
-        for id in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
+        for id in $(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
             if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1x$2\$"; then
                 echo "$id"
                 return 0
@@ -98,7 +101,7 @@ finish() {
 # The program's visible windows, one "id WxH title" a line.
 visible_windows() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
+    for id in $(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
         printf '%s %s %s\n' "$id" \
             "$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')" \
             "$(xdotool getwindowname "$id" 2>/dev/null)"
@@ -116,7 +119,7 @@ expect_only_windows() {
 # Waits up to $2 seconds (30 by default) for the window with this id to be hidden or gone.
 wait_window_gone() {
     for _ in $(seq $((${2:-30} * 10))); do
-        xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -qx "$1" || return 0
+        xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -qx "$1" || return 0
         sleep 0.1
     done
     return 1

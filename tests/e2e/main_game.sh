@@ -57,7 +57,7 @@ xdotool key --clearmodifiers ctrl+w || fail "could not send ctrl+w"
 menu=$(wait_for_window_sized 500 4[0-9][0-9])
 [ -n "$menu" ] || fail "Return to Main Menu did not bring the menu back"
 sleep 1
-xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -qx "$game" &&
+xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -qx "$game" &&
     fail "the game window is still showing beside the menu"
 screenshot back-at-menu
 

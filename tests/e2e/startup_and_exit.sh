@@ -14,7 +14,7 @@ screenshot splash
 window=$(wait_for_window_sized 500 4[0-9][0-9])
 [ -n "$window" ] || fail "the splash did not hand over to the main menu"
 [ "$(xdotool getwindowname "$window")" = "Korvane" ] || fail "the menu is not titled Korvane"
-xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | while read -r id; do
+xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' 2>/dev/null | while read -r id; do
     xdotool getwindowgeometry "$id" | grep -q 'Geometry: 500x375$' && echo "$id"
 done | grep -q . && fail "the splash is still showing beside the menu"
 sleep 2 # the intro

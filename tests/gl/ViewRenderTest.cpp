@@ -13,7 +13,10 @@
 #include "tests/gl/SceneFixtures.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +422,56 @@ TEST_F(ViewRender, UpdateFromAGameThreadShowsTheSceneAsItWasAtTheCall) {
     EXPECT_TRUE(Near(At(shot, 100, 75), kSky, 1));
     EXPECT_TRUE(Near(At(shot, 145, 75), kSky, 1));
     EXPECT_TRUE(Near(At(w->Render(), 100, 75), {255, 255, 255}, 2)) << "the next Update";
+}
+
+// What the screen shows at pixel (x, y) of the view: read from the X server, not from GL.
+Rgb OnScreen(const View& view, int x, int y) {
+    const QPoint at = view.Widget()->mapToGlobal(QPoint(x, y));
+    return At(QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage(), 0,
+              0);
+}
+
+// Runs the event loop until the screen shows the colour at the view's pixel, up to 2 s.
+bool ScreenShows(const View& view, int x, int y, const Rgb& colour) {
+    for (int i = 0; i < 200; ++i) {
+        if (Near(OnScreen(view, x, y), colour, 2))
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+TEST_F(ViewRender, EachUpdateReachesTheScreenAndAnExposeShowsItAgainWithoutAnUpdate) {
+    auto marker = w->Add(CubeMesh(5, {1, 1, 1, 1}), {-30, 0, 0});
+    marker->Unlit(true);
+    w->view.Update();
+    ASSERT_TRUE(ScreenShows(w->view, 55, 75, {255, 255, 255})) << OnScreen(w->view, 55, 75);
+    EXPECT_TRUE(Near(OnScreen(w->view, 145, 75), kSky, 2));
+
+    // Presented by the Update itself: no loop turn in between.
+    marker->Position().X = 30;
+    w->view.Update();
+    EXPECT_TRUE(Near(OnScreen(w->view, 145, 75), {255, 255, 255}, 2));
+    EXPECT_TRUE(Near(OnScreen(w->view, 55, 75), kSky, 2));
+
+    // Covered by another window and uncovered: the last picture comes back, not the scene as it
+    // stands now, and the game is not asked to draw.
+    marker->Position().X = 0;
+    const int updates = w->view.UpdateCount();
+    {
+        Window cover({.title = QStringLiteral("cover"),
+                      .left = 20,
+                      .top = 20,
+                      .width = 260,
+                      .height = 200,
+                      .visible = false});
+        ASSERT_TRUE(gl_test::ShowAndWait(cover));
+        ASSERT_FALSE(ScreenShows(w->view, 145, 75, {255, 255, 255})) << "covered";
+        cover.Close();
+    }
+    EXPECT_TRUE(ScreenShows(w->view, 145, 75, {255, 255, 255})) << OnScreen(w->view, 145, 75);
+    EXPECT_TRUE(Near(OnScreen(w->view, 100, 75), kSky, 2)) << "the moved marker is not drawn";
+    EXPECT_EQ(w->view.UpdateCount(), updates);
 }
 
 TEST_F(ViewRender, AHiddenViewSkipsGLAndDrawsWhenItShows) {
