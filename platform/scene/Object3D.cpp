@@ -53,7 +53,7 @@ void Object3D::AddShapePicture(const Ref<Picture>& picture, double factor, int a
 void Object3D::AddShapePictureWithMask(const Ref<Picture>& picture, const Ref<Picture>& mask,
                                        double factor, int at) {
     if (!mask)
-        throw NilObjectException(QStringLiteral("AddShapePictureWithMask: no mask"));
+        throw mask.NilError(QStringLiteral("AddShapePictureWithMask: no mask"));
     InsertShape(Shape3D::FromPicture(picture, mask, factor), at);
 }
 

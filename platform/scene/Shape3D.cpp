@@ -15,7 +15,7 @@ std::shared_ptr<const Shape3D> Shape3D::FromMesh(std::shared_ptr<const Mesh> mes
 std::shared_ptr<const Shape3D> Shape3D::FromPicture(Ref<Picture> picture, Ref<Picture> mask,
                                                     double factor) {
     if (!picture)
-        throw NilObjectException(QStringLiteral("AddShapePicture: no picture"));
+        throw picture.NilError(QStringLiteral("AddShapePicture: no picture"));
     auto shape = std::make_shared<Shape3D>(Key());
     shape->mWidth = picture->Width() * factor;
     shape->mHeight = picture->Height() * factor;

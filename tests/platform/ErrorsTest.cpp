@@ -109,6 +109,36 @@ TEST(Errors, RefRaisesOnNullAndCastsCheckTheType) {
     EXPECT_FALSE(Cast<Derived>(none)); // null stays null, no mismatch
 }
 
+TEST(Errors, ANullMadeWithAReasonRaisesItWhereverItIsUsed) {
+    const QString reason = QStringLiteral("Cannot find Resources/a.wav");
+    const Ref<Derived> missing = Ref<Derived>::NullBecause(reason);
+    const Ref<Base> asBase = missing;
+    const Ref<Base> copy = asBase;
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(copy == nullptr);
+    EXPECT_EQ(copy.UseCount(), 0) << "nothing is held";
+
+    const auto messageOf = [](const auto& use) -> QString {
+        FailureRecorder rec;
+        Dispatch(use);
+        return rec.delivered.size() == 1 && rec.delivered[0].kind == FailureKind::NilObject &&
+                       rec.delivered[0].number == ErrorNumbers::NilObject
+                   ? rec.delivered[0].message
+                   : QStringLiteral("not one nil-object failure");
+    };
+    EXPECT_EQ(messageOf([&] { (void)*missing; }), reason);
+    EXPECT_EQ(messageOf([&] { (void)copy.operator->(); }), reason) << "through a conversion";
+    EXPECT_EQ(messageOf([&] { throw copy.NilError(QStringLiteral("no picture")); }), reason)
+        << "the reason goes before a caller's own message";
+
+    // Without a reason, the caller's message or the platform's own.
+    Ref<Base> reset = copy;
+    reset.Reset();
+    EXPECT_EQ(messageOf([&] { (void)*reset; }), QStringLiteral("Nil object"));
+    EXPECT_EQ(messageOf([] { throw Ref<Base>().NilError(QStringLiteral("no picture")); }),
+              QStringLiteral("no picture"));
+}
+
 TEST(Errors, ArrayIndexesAreChecked) {
     Array<int> a{1, 2, 3};
     EXPECT_EQ(a.Ubound(), 2);
