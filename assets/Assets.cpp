@@ -52,6 +52,9 @@ struct Caches {
 Caches gCaches;
 Assets::ExecutableLookup gExecutableLookup;
 
+// How a file of the Resources folder is named in messages: as the player finds it in the bundle.
+const QString kResources = QStringLiteral("Resources/");
+
 Ref<FolderItem> ResourcesFrom(const Ref<FolderItem>& executable) {
     return executable->Parent()->Parent()->Child(QStringLiteral("Resources"));
 }
@@ -96,10 +99,9 @@ Ref<Picture> LoadPicture(PictureCache& cache, const QString& fileName, bool make
     if (cache.pic)
         return cache.pic;
     const Ref<FolderItem> resources = BundleResources();
-    if (!resources)
-        return cache.pic;
-    const Ref<FolderItem> item = resources->Child(fileName);
-    cache.pic = item->OpenAsPicture();
+    const Ref<FolderItem> item = resources ? resources->Child(fileName) : nullptr;
+    cache.pic =
+        Assets::NamedIfNull(item ? item->OpenAsPicture() : nullptr, item, kResources + fileName);
     // Only on the call that loads it: a caller's later change of the setting stays.
     if (makeTransparent && cache.pic)
         cache.pic->SetTransparent(1);
@@ -113,10 +115,8 @@ Ref<T> LoadOnce(Ref<T>& held, bool& loaded, const QString& fileName, Open open) 
         return held;
     loaded = true;
     const Ref<FolderItem> resources = BundleResources();
-    if (!resources)
-        return held;
-    const Ref<FolderItem> item = resources->Child(fileName);
-    held = open(*item);
+    const Ref<FolderItem> item = resources ? resources->Child(fileName) : nullptr;
+    held = Assets::NamedIfNull(item ? open(*item) : nullptr, item, kResources + fileName);
     return held;
 }
 
@@ -198,6 +198,12 @@ void ReleaseCaches() {
 
 void ResetCaches() {
     gCaches = Caches();
+}
+
+QString CannotOpen(const Ref<FolderItem>& file, const QString& bundleName) {
+    return (file && file->Exists() ? QStringLiteral("Cannot read ")
+                                   : QStringLiteral("Cannot find ")) +
+           bundleName;
 }
 
 ExecutableLookup SetExecutableLookup(ExecutableLookup lookup) {

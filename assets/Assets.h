@@ -23,6 +23,7 @@ class Sound;
 // is no application object or the bundle cannot be walked to; later calls return the empty text.
 // Pictures: tried at every call until one loads, then kept for the run and never released.
 // Sounds and movies: tried once, on the first call; null when that failed (also after it raised).
+// A picture, sound or movie that does not open is a null naming its file (NamedIfNull below).
 #define KORVANE_DECLARE_TEXT(name, file) QString name();
 #define KORVANE_DECLARE_PICTURE(name, file, transparent) platform::Ref<platform::Picture> name();
 #define KORVANE_DECLARE_SOUND(name, file) platform::Ref<platform::Sound> name();
@@ -63,6 +64,22 @@ void ReleaseCaches();
 // Back to the state at program start: nothing tried, nothing held, pictures included. For tests;
 // the program itself never tries a text, sound or movie twice.
 void ResetCaches();
+
+// The message for a file of the bundle that would not open, naming it as the player finds it
+// there ("Resources/shoot8.WAV"): "Cannot find" when it is missing, "Cannot read" when it is there
+// but damaged or no file at all.
+QString CannotOpen(const platform::Ref<platform::FolderItem>& file, const QString& bundleName);
+
+// What a sound, picture or movie file that would not open leaves behind: a null that carries
+// CannotOpen's message, so the NilObjectException raised where the null is used names the file.
+template <class T>
+platform::Ref<T> NamedIfNull(platform::Ref<T> opened,
+                             const platform::Ref<platform::FolderItem>& file,
+                             const QString& bundleName) {
+    if (opened)
+        return opened;
+    return platform::Ref<T>::NullBecause(CannotOpen(file, bundleName));
+}
 
 // Tests stand in for the running executable, from which both ways to the Resources folder walk
 // (parent, parent, child "Resources"); the lookup may give null. An empty function restores the

@@ -1,5 +1,6 @@
 #include "assets/MacSoundLoader.h"
 
+#include "assets/Assets.h"
 #include "assets/Media.h"
 #include "core/Module1.h"
 #include "platform/files/FolderItem.h"
@@ -11,7 +12,7 @@ void LoadSong(const QString& fileName, platform::Ref<platform::Sound>& into) {
     const platform::Ref<platform::FolderItem> music =
         platform::GetFolderItem(QStringLiteral("Music"));
     if (const platform::Ref<platform::FolderItem> item = music->Child(fileName))
-        into = item->OpenAsSound();
+        into = Assets::NamedIfNull(item->OpenAsSound(), item, QStringLiteral("Music/") + fileName);
     Module1::SetSoundFXVol();
 }
 

@@ -3,11 +3,14 @@
 #include "assets/Assets.h"
 #include "assets/Media.h"
 #include "core/App.h"
+#include "core/HighScores.h"
 #include "core/Module1.h"
 #include "core/Services.h"
 #include "effects/fxClass.h"
+#include "frontend/frmMain.h"
 #include "platform/app/Desktop.h"
 #include "platform/app/Modal.h"
+#include "platform/app/Windows.h"
 #include "platform/errors/Dispatch.h"
 #include "platform/files/FolderItem.h"
 #include "platform/files/TextStreams.h"
@@ -19,6 +22,8 @@
 #include "platform/sound/Sound.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RecordingSound.h"
+#include "platform/testing/TestApplication.h"
+#include "platform/xml/XmlDocument.h"
 
 #include "tests/support/TempUserFolders.h"
 
@@ -33,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using Assets::AssetEntry;
@@ -171,7 +177,8 @@ struct StartUpResult {
     bool autoQuit = false;
 };
 
-StartUpResult StartUp(App& app) {
+// then, when given, is a later event of the running program: it meets what the start-up left.
+StartUpResult StartUp(App& app, const std::function<void()>& then = {}) {
     StartUpResult result;
     Assets::ConnectStartUp();
     Services::ShowOpeningSplash = [&result] { result.reachedFirstWindow = true; };
@@ -181,10 +188,19 @@ StartUpResult StartUp(App& app) {
     platform::Dispatch([&app] { app.Event_Open(); });
     harness.RunFor(100000); // the music loader, when the start-up gave it no turn
     result.autoQuit = app.AutoQuit;
+    if (then) {
+        platform::Dispatch(then);
+        harness.RunFor(100000);
+    }
     return result;
 }
 
 const char* const kNilObjectBox = "Error: Nil Object Exception\n";
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -274,6 +290,108 @@ TEST_F(BadAssets, EachMissingFileHasItsOutcomeAtStartUp) {
     }
 }
 
+TEST_F(BadAssets, TheErrorBoxNamesTheFileThatWouldNotOpen) {
+    enum class Damage { Missing, Cut, Folder };
+    struct Case {
+        const char* name;
+        QString file; // below the bundle folder, or an absolute path for the player's data files
+        Damage damage;
+        qsizetype keep;            // the bytes a cut file keeps
+        std::function<void()> use; // a later event that meets the file; none: the start-up alone
+        QStringList messages;      // each box's message, after the error number
+    };
+    const QString ini = folders.GamePath() + "/Korvane.ini";
+    const QString scores = folders.GamePath() + "/HighScores.xml";
+    const auto openMenu = [] { platform::Windows::Get<frmMain>(); };
+    // clang-format off
+    const Case cases[] = {
+        // The volumes meet the sound first, in the music loader and in the start-up.
+        {"a missing effect sound", "Resources/Shoot1.wav", Damage::Missing, 0, {},
+         {"Cannot find Resources/Shoot1.wav", "Cannot find Resources/Shoot1.wav"}},
+        {"an effect sound cut off in its header", "Resources/shoot8.WAV", Damage::Cut, 20, {},
+         {"Cannot read Resources/shoot8.WAV", "Cannot read Resources/shoot8.WAV"}},
+        {"a folder named as a sound", "Resources/heat seeker.wav", Damage::Folder, 0, {},
+         {"Cannot read Resources/heat seeker.wav", "Cannot read Resources/heat seeker.wav"}},
+        {"a missing explosion sheet", "Resources/blastBIG.png", Damage::Missing, 0, {},
+         {"Cannot find Resources/blastBIG.png"}},
+        {"an explosion sheet cut off", "Resources/FX_godrays.png", Damage::Cut, 100, {},
+         {"Cannot read Resources/FX_godrays.png"}},
+        // A picture whose rows break off still loads; one cut off in its header does not.
+        {"the menu's backdrop cut off", "Resources/OpeningScreen2ps.bmp", Damage::Cut, 40, openMenu,
+         {"Cannot read Resources/OpeningScreen2ps.bmp"}},
+        {"the menu's backdrop missing", "Resources/OpeningScreen2ps.bmp", Damage::Missing, 0, openMenu,
+         {"Cannot find Resources/OpeningScreen2ps.bmp"}},
+        // As the game windows make it transparent when they open.
+        {"the bonus strip cut off", "Resources/BonusesRow.bmp", Damage::Cut, 40,
+         [] { BonusesRow()->SetTransparent(1); },
+         {"Cannot read Resources/BonusesRow.bmp"}},
+        // The cut scenes hand a movie to their player unchecked (none shows nothing); whatever
+        // else uses it meets the file's name.
+        {"a movie cut off", "Resources/AttackersArrive.mov", Damage::Cut, 64,
+         [] { (void)AttackersArrive()->Width(); },
+         {"Cannot read Resources/AttackersArrive.mov"}},
+        {"a missing movie", "Resources/Victory.mov", Damage::Missing, 0,
+         [] { (void)Victory()->Width(); },
+         {"Cannot find Resources/Victory.mov"}},
+        // The music is used only when it loaded; what a failed load left names the song.
+        {"a song cut off", "Music/Opening.mp3", Damage::Cut, 8,
+         [] { Module1::mOpening->PlayLooping(); },
+         {"Cannot read Music/Opening.mp3"}},
+        {"a missing song", "Music/Opening.mp3", Damage::Missing, 0,
+         [] { Module1::mOpening->PlayLooping(); },
+         {"Cannot find Music/Opening.mp3"}},
+        // Texts are taken as they are, the empty text when missing: no box.
+        {"a missing model", "Resources/Cosmos.3DMF", Damage::Missing, 0, openMenu, {}},
+        {"a model cut off", "Resources/fighter.3DMF", Damage::Cut, 200, openMenu, {}},
+        {"an effect description cut off", "Resources/Exp_Purple.txt", Damage::Cut, 30, {}, {}},
+        // The player's files: a missing one is no failure; preferences that cannot be read stop
+        // the start-up; a high-score list that cannot be read gives the default list.
+        {"missing preferences", ini, Damage::Missing, 0, {}, {}},
+        {"preferences that are a folder", ini, Damage::Folder, 0, {}, {"Cannot read " + ini}},
+        {"a high-score list cut off", scores, Damage::Cut, 100, {}, {}},
+        {"a high-score list that is a folder", scores, Damage::Folder, 0, {}, {}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folders.GamePath()).removeRecursively();
+        // The player's files start whole: preferences as the program writes them, a full list.
+        folders.WriteData("Korvane/Korvane.ini", "[Options]\rUseSounds=1\rUseMusic=1\r");
+        folders.WriteData("Korvane/HighScores.xml", HighScores::DefaultList()->ToString().toUtf8());
+        if (QDir::isAbsolutePath(c.file)) {
+            const QByteArray bytes = ReadFile(c.file);
+            ASSERT_GT(bytes.size(), c.keep);
+            ASSERT_TRUE(QFile::remove(c.file));
+            if (c.damage == Damage::Folder)
+                ASSERT_TRUE(QDir().mkpath(c.file));
+            else if (c.damage == Damage::Cut)
+                TempUserFolders::Write(c.file, bytes.left(c.keep));
+        } else if (c.damage == Damage::Missing) {
+            bundle.Remove(c.file);
+        } else {
+            const QByteArray bytes = ReadFile(bundle.Path(c.file));
+            ASSERT_GT(bytes.size(), c.keep);
+            bundle.Replace(c.file, bytes.left(c.keep), c.damage == Damage::Folder);
+        }
+        boxes.clear();
+        Module1::ResetAll();
+        Assets::ResetCaches();
+        {
+            App app;
+            StartUp(app, c.use);
+            std::vector<std::string> shown, expected;
+            for (const QString& box : boxes)
+                shown.push_back(box.toStdString());
+            for (const QString& message : c.messages)
+                expected.push_back(kNilObjectBox + ("1 = " + message).toStdString());
+            EXPECT_EQ(shown, expected);
+            platform::Windows::DisposeAll();
+            pt::WindowScope::ReturnToLoop();
+        }
+        bundle.Restore();
+    }
+}
+
 TEST_F(BadAssets, VolumesOutOfRangeInThePreferencesReachTheSoundsAsTheNearestLevel) {
     const struct {
         const char* ini;
@@ -339,11 +457,6 @@ QByteArray Mutated(QByteArray bytes, QRandomGenerator& random, int changes) {
         bytes[random.bounded(static_cast<int>(bytes.size()))] =
             static_cast<char>(random.bounded(256));
     return bytes;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<QByteArray> Corpus(const char* folder, int limit) {
