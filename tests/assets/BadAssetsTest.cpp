@@ -303,6 +303,15 @@ TEST_F(BadAssets, TheErrorBoxNamesTheFileThatWouldNotOpen) {
     const QString ini = folders.GamePath() + "/Korvane.ini";
     const QString scores = folders.GamePath() + "/HighScores.xml";
     const auto openMenu = [] { platform::Windows::Get<frmMain>(); };
+    const auto explode = [](int32_t type) {
+        return [type] {
+            auto fx = New<fxClass>();
+            fx->Constructor(0, 0, type);
+            for (int step = 0; step < 1000 && fx->DoOneStep(0.1); ++step) {
+            }
+            fx->Destructor();
+        };
+    };
     // clang-format off
     const Case cases[] = {
         // The volumes meet the sound first, in the music loader and in the start-up.
@@ -317,10 +326,10 @@ TEST_F(BadAssets, TheErrorBoxNamesTheFileThatWouldNotOpen) {
         {"an explosion sheet cut off", "Resources/FX_godrays.png", Damage::Cut, 100, {},
          {"Cannot read Resources/FX_godrays.png"}},
         // A picture whose rows break off still loads; one cut off in its header does not.
-        {"the menu's backdrop cut off", "Resources/OpeningScreen2ps.bmp", Damage::Cut, 40, openMenu,
-         {"Cannot read Resources/OpeningScreen2ps.bmp"}},
-        {"the menu's backdrop missing", "Resources/OpeningScreen2ps.bmp", Damage::Missing, 0, openMenu,
-         {"Cannot find Resources/OpeningScreen2ps.bmp"}},
+        {"the menu's backdrop cut off", "Resources/OpeningScreen2ps.bmp", Damage::Cut, 40,
+         openMenu, {"Cannot read Resources/OpeningScreen2ps.bmp"}},
+        {"the menu's backdrop missing", "Resources/OpeningScreen2ps.bmp", Damage::Missing, 0,
+         openMenu, {"Cannot find Resources/OpeningScreen2ps.bmp"}},
         // As the game windows make it transparent when they open.
         {"the bonus strip cut off", "Resources/BonusesRow.bmp", Damage::Cut, 40,
          [] { BonusesRow()->SetTransparent(1); },
@@ -343,11 +352,16 @@ TEST_F(BadAssets, TheErrorBoxNamesTheFileThatWouldNotOpen) {
         // Texts are taken as they are, the empty text when missing: no box.
         {"a missing model", "Resources/Cosmos.3DMF", Damage::Missing, 0, openMenu, {}},
         {"a model cut off", "Resources/fighter.3DMF", Damage::Cut, 200, openMenu, {}},
-        {"an effect description cut off", "Resources/Exp_Purple.txt", Damage::Cut, 30, {}, {}},
+        {"a missing effect description", "Resources/Explosion1.txt", Damage::Missing, 0,
+         explode(1), {}},
+        {"an effect description cut off", "Resources/Exp_Purple.txt", Damage::Cut, 30,
+         explode(6), {}},
         // The player's files: a missing one is no failure; preferences that cannot be read stop
         // the start-up; a high-score list that cannot be read gives the default list.
         {"missing preferences", ini, Damage::Missing, 0, {}, {}},
+        {"preferences cut off", ini, Damage::Cut, 12, {}, {}},
         {"preferences that are a folder", ini, Damage::Folder, 0, {}, {"Cannot read " + ini}},
+        {"a missing high-score list", scores, Damage::Missing, 0, {}, {}},
         {"a high-score list cut off", scores, Damage::Cut, 100, {}, {}},
         {"a high-score list that is a folder", scores, Damage::Folder, 0, {}, {}},
     };
