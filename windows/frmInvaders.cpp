@@ -11,7 +11,6 @@
 #include "objects/EnemyShipClass.h"
 #include "objects/MotherShipClass.h"
 #include "objects/ShipObject.h"
-#include "platform/app/MenuItem.h"
 #include "platform/app/Windows.h"
 #include "platform/errors/Dispatch.h"
 #include "platform/errors/Numbers.h"
@@ -30,6 +29,7 @@
 #include "windows/Window1.h"
 
 #include <QMetaObject>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -68,52 +68,6 @@ void Yield() {
 
 } // namespace
 
-// --- the level picker's button ---
-
-PopupMenuButton::PopupMenuButton(Window& owner, const ControlLayout& layout,
-                                 const QStringList& items, int listIndex)
-    : StaticText(owner, layout,
-                 {.text = items.value(listIndex),
-                  .font = {.name = QStringLiteral("System"), .size = 12},
-                  .textColor = Qt::black,
-                  .backColor = Qt::lightGray,
-                  .align = TextAlign::Left}),
-      mItems(items), mListIndex(listIndex) {
-    OnMouseDown = [this](int, int) { return PopUpItems(); };
-}
-
-void PopupMenuButton::SetListIndex(int index) {
-    if (index < 0 || index >= mItems.size())
-        return;
-    mListIndex = index;
-    SetText(mItems[index]);
-}
-
-void PopupMenuButton::Choose(int index) {
-    if (index < 0 || index >= mItems.size())
-        return;
-    SetListIndex(index);
-    if (OnChange)
-        OnChange();
-}
-
-bool PopupMenuButton::PopUpItems() {
-    auto root = New<MenuItem>();
-    std::vector<Ref<MenuItem>> entries;
-    for (const QString& text : mItems) {
-        auto item = New<MenuItem>();
-        item->SetText(text);
-        root->Append(item);
-        entries.push_back(item);
-    }
-    const Ref<MenuItem> chosen = root->PopUp();
-    for (std::size_t i = 0; chosen && i < entries.size(); ++i) {
-        if (entries[i] == chosen)
-            Choose(static_cast<int>(i));
-    }
-    return false;
-}
-
 // --- the window ---
 
 frmInvaders::frmInvaders()
@@ -122,7 +76,9 @@ frmInvaders::frmInvaders()
       StaticText4(*this, GameHud::ScoreNumber, GameHud::BigNumber(QStringLiteral("0"))),
       Canvas1(*this, GameHud::SpareShipsArea),
       PopupMenu1(*this, {.left = 6, .top = 5, .width = 80, .height = 20, .visible = false},
-                 LevelNames(), 0),
+                 {.items = LevelNames(),
+                  .listIndex = 0,
+                  .font = {.name = QStringLiteral("System"), .size = 12}}),
       StaticText1(*this, GameHud::SlotCaption(0), GameHud::Caption(QStringLiteral("1"), true)),
       StaticText3(*this, GameHud::SlotCaption(1), GameHud::Caption(QStringLiteral("2"), true)),
       StaticText5(*this, GameHud::SlotCaption(2), GameHud::Caption(QStringLiteral("3"), true)),

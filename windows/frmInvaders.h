@@ -4,6 +4,7 @@
 #include "platform/controls/Canvas.h"
 #include "platform/controls/ControlArray.h"
 #include "platform/controls/PagePanel.h"
+#include "platform/controls/PopupMenu.h"
 #include "platform/controls/StaticText.h"
 #include "platform/errors/Array.h"
 #include "platform/errors/Ref.h"
@@ -11,10 +12,8 @@
 #include "platform/timers/Timer.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <functional>
 
 class InvaderThread;
 
@@ -23,29 +22,6 @@ class Graphics;
 class Object3D;
 class Picture;
 } // namespace platform
-
-// A pop-up menu button: shows its chosen item and, clicked, offers the items in a menu. Choosing
-// one raises OnChange; setting the index from code does not.
-class PopupMenuButton final : public platform::StaticText {
-public:
-    PopupMenuButton(platform::Window& owner, const platform::ControlLayout& layout,
-                    const QStringList& items, int listIndex);
-
-    QStringList Items() const { return mItems; }
-    int ListIndex() const { return mListIndex; }
-    // Shows the item without raising OnChange; an index that is not there is ignored.
-    void SetListIndex(int index);
-    // What the player's pick does: the item becomes the chosen one, then OnChange.
-    void Choose(int index);
-
-    std::function<void()> OnChange;
-
-private:
-    bool PopUpItems();
-
-    QStringList mItems;
-    int mListIndex = 0;
-};
 
 // The window the invader game is played in: the main game window's heads-up display and view,
 // with a hidden level picker, control-click areas for the shortcuts and the bonus keys taken as
@@ -64,7 +40,7 @@ public:
     platform::StaticText StaticText2; // level
     platform::StaticText StaticText4; // score
     platform::Canvas Canvas1;         // spare ships
-    PopupMenuButton PopupMenu1;       // level picker, hidden until a control-click shows it
+    platform::PopupMenu PopupMenu1;   // level picker, hidden until a control-click shows it
     platform::StaticText StaticText1;
     platform::StaticText StaticText3;
     platform::StaticText StaticText5;

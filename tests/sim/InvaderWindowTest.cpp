@@ -10,9 +10,10 @@
 #include "objects/ShipObject.h"
 #include "platform/app/Windows.h"
 #include "platform/graphics/Picture.h"
-#include "platform/testing/ModalHooks.h"
 #include "windows/frmInvaders.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 
@@ -40,6 +41,27 @@ protected:
 
     // Lets the registry let go of closed windows, as the loop would.
     static void BackToLoop() { platform::testing::WindowScope::ReturnToLoop(); }
+
+    static QComboBox& Picker(frmInvaders& w) {
+        return *static_cast<QComboBox*>(w.PopupMenu1.Widget());
+    }
+
+    // What the player does: the picker's menu opens, a click on the item picks it. The menu is
+    // opened directly: it ignores a click that comes within a double-click time of the press
+    // that opened it, and the test does not wait.
+    static void PickLevel(frmInvaders& w, const QString& item) {
+        QComboBox& combo = Picker(w);
+        combo.showPopup();
+        QAbstractItemView* list = combo.view();
+        ASSERT_TRUE(list->isVisible());
+        const QModelIndexList found =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, item);
+        ASSERT_EQ(found.size(), 1) << item.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(found[0]).center());
+    }
+
+    int Invaders() const { return static_cast<int>(EnemiesOfType(Invader).size()); }
 };
 
 TEST_F(InvaderWindow, OpeningHidesTheSlotCaptionsAndPublishesTheViewClosingClearsIt) {
@@ -49,6 +71,11 @@ TEST_F(InvaderWindow, OpeningHidesTheSlotCaptionsAndPublishesTheViewClosingClear
     EXPECT_FALSE(w.StaticText5.Visible());
     EXPECT_TRUE(w.StaticText2.Visible());
     EXPECT_FALSE(w.PopupMenu1.Visible());
+    EXPECT_EQ(w.PopupMenu1.ListIndex(), 0);
+    EXPECT_EQ(w.PopupMenu1.Text(), QStringLiteral("Level 1"));
+    // The layout's choice runs no level step: level 1 with its one grid.
+    EXPECT_EQ(Module1::myLevel, 1);
+    EXPECT_EQ(Invaders(), 32);
     EXPECT_TRUE(Module1::GameIsUp);
     EXPECT_EQ(Module1::GlobalView.Get(), &w.View);
     for (int i = 0; i <= 2; ++i)
@@ -128,15 +155,15 @@ TEST_F(InvaderWindow, PickingALevelSetsItUpAtOnceAndHidesThePicker) {
     InvaderThread& engine = *w.myGameEngine;
     const int before = engine.mEnemyShips.Count();
     w.PopupMenu1.SetVisible(true);
-    platform::testing::ModalHooks hooks;
-    hooks.AnswerPopUp(QStringLiteral("Level 5"));
-    QTest::mouseClick(w.PopupMenu1.Widget(), Qt::LeftButton);
+    PickLevel(w, QStringLiteral("Level 5"));
 
-    ASSERT_EQ(hooks.Requests().size(), 1u);
     QStringList expected;
     for (int n = 1; n <= 16; ++n)
         expected << QStringLiteral("Level %1").arg(n);
-    EXPECT_EQ(hooks.Requests()[0].choices, expected);
+    QStringList offered;
+    for (int i = 0; i < w.PopupMenu1.ListCount(); ++i)
+        offered << w.PopupMenu1.List(i);
+    EXPECT_EQ(offered, expected);
     EXPECT_EQ(Module1::myLevel, 5);
     EXPECT_EQ(Module1::myreleaseRate, 180);
     EXPECT_EQ(w.StaticText2.Text(), QStringLiteral("5"));
@@ -144,6 +171,49 @@ TEST_F(InvaderWindow, PickingALevelSetsItUpAtOnceAndHidesThePicker) {
     EXPECT_FALSE(w.PopupMenu1.Visible());
     EXPECT_EQ(w.PopupMenu1.ListIndex(), 4);
     EXPECT_FALSE(Module1::isPaused);
+
+    // Shown again, the picker takes a click through the heads-up display and opens its menu.
+    w.PopupMenu1.SetVisible(true);
+    QTest::mouseClick(&Picker(w), Qt::LeftButton);
+    EXPECT_TRUE(Picker(w).view()->isVisible());
+    Picker(w).hidePopup();
+}
+
+TEST_F(InvaderWindow, ThePickerKeepsItsChoiceAndOnlyANewChoiceChangesTheLevel) {
+    frmInvaders& w = Open();
+    Module1::isPaused = true;
+    RunFor(1e4);
+    const struct {
+        const char* what;
+        const char* pick; // null: a control-click at the HUD's right end
+        int32_t level;
+        int index;
+        bool shown;
+        int gridsAdded;
+    } steps[] = {
+        {"shown on the laid-out item", nullptr, 1, 0, true, 0},
+        {"Level 3 picked", "Level 3", 3, 2, false, 1},
+        {"shown again on the last pick", nullptr, 3, 2, true, 0},
+        {"the item shown picked again: no change", "Level 3", 3, 2, true, 0},
+        {"Level 1 picked", "Level 1", 1, 0, false, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int invaders = Invaders();
+        if (step.pick) {
+            PickLevel(w, QString::fromLatin1(step.pick));
+        } else {
+            keys.HoldControl(true);
+            ClickAt(w, {600, 20}, Qt::ControlModifier);
+            keys.HoldControl(false);
+        }
+        EXPECT_EQ(Module1::myLevel, step.level);
+        EXPECT_EQ(w.StaticText2.Text(), QString::number(step.level));
+        EXPECT_EQ(w.PopupMenu1.ListIndex(), step.index);
+        EXPECT_EQ(w.PopupMenu1.Visible(), step.shown);
+        EXPECT_EQ(Invaders(), invaders + 32 * step.gridsAdded);
+        Module1::isPaused = true;
+    }
 }
 
 TEST_F(InvaderWindow, ClosingAtAnyYieldOfAFrameEndsTheThreadAndOpensNothing) {
