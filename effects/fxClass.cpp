@@ -137,8 +137,10 @@ void fxClass::Destructor() {
             mClouds[i] = nullptr;
             YieldInFiber();
         }
-        if (myType == 100 && Module1::mylives >= 1 && !Module1::isInvaderGame) {
-            if (Game::MainGameWindow* window = Game::OpenMainGameWindow())
+        if (myType == 100 && Module1::mylives >= 1) {
+            Game::ShipWindow* window =
+                Module1::isInvaderGame ? Game::OpenInvaderGameWindow() : Game::OpenMainGameWindow();
+            if (window)
                 window->RespawnStrandedShip();
         }
         if (myType == 100 && Module1::mylives < 1) {

@@ -10,6 +10,7 @@ namespace Game {
 
 namespace {
 MainGameWindow* gMainWindow = nullptr;
+ShipWindow* gInvaderWindow = nullptr;
 ExplosionMaker gExplosionMaker;
 } // namespace
 
@@ -33,6 +34,19 @@ void RegisterMainGameWindow(MainGameWindow* window) {
 void UnregisterMainGameWindow(MainGameWindow* window) {
     if (gMainWindow == window)
         gMainWindow = nullptr;
+}
+
+ShipWindow* OpenInvaderGameWindow() {
+    return gInvaderWindow;
+}
+
+void RegisterInvaderGameWindow(ShipWindow* window) {
+    gInvaderWindow = window;
+}
+
+void UnregisterInvaderGameWindow(ShipWindow* window) {
+    if (gInvaderWindow == window)
+        gInvaderWindow = nullptr;
 }
 
 void SetExplosionMaker(ExplosionMaker maker) {

@@ -11,9 +11,9 @@
 class BonusClass;
 class EnemyShipClass;
 
-// What the game objects reach above them: the running main game thread, the open main game
-// window and the explosion maker. The windows and the loops sit above this layer, so they
-// implement these faces and register themselves here.
+// What the game objects reach above them: the running main game thread, the open game windows
+// and the explosion maker. The windows and the loops sit above this layer, so they implement
+// these faces and register themselves here.
 namespace Game {
 
 // The fields of the running main game thread that the objects touch. The game thread derives
@@ -29,11 +29,19 @@ public:
     platform::Ref<BonusClass> myBonus;
 };
 
-// The main game window as the objects see it.
-class MainGameWindow {
+// What a ship's explosion asks of the window the game is played in, in either game.
+class ShipWindow {
 public:
-    virtual ~MainGameWindow() = default;
+    virtual ~ShipWindow() = default;
 
+    // Brings back a ship that is parked with lives left and no respawn on its way (a life gained
+    // after the respawn timer found none); true when it did.
+    virtual bool RespawnStrandedShip() = 0;
+};
+
+// The main game window as the objects see it.
+class MainGameWindow : public ShipWindow {
+public:
     // The score label's text.
     virtual QString ScoreText() const = 0;
     virtual void ScoreText(const QString& text) = 0;
@@ -44,9 +52,6 @@ public:
     // Redraws bonus slot canvas 0 to 2: the kind's cell of the bonus strip, or the empty slot
     // for a kind below 1.
     virtual void ShowBonusSlot(int32_t index, int32_t kind) = 0;
-    // Brings back a ship that is parked with lives left and no respawn on its way (a life gained
-    // after the respawn timer found none); true when it did.
-    virtual bool RespawnStrandedShip() = 0;
 
     // Reads the label as a number, adds the points and writes the sum back.
     void AddToScore(int32_t points);
@@ -58,6 +63,12 @@ MainGameWindow* OpenMainGameWindow();
 void RegisterMainGameWindow(MainGameWindow* window);
 // Only the registered window clears the registration.
 void UnregisterMainGameWindow(MainGameWindow* window);
+
+// The open invader game window, or null, registered in the same way; the objects need of it only
+// what a ship's explosion asks.
+ShipWindow* OpenInvaderGameWindow();
+void RegisterInvaderGameWindow(ShipWindow* window);
+void UnregisterInvaderGameWindow(ShipWindow* window);
 
 // Makes an explosion of the type at (x, y) and appends it to Module1::mFXArray. The effects
 // layer installs the maker; without one nothing starts.

@@ -4,12 +4,14 @@
 #include "core/MenuBar1.h"
 #include "core/Module1.h"
 #include "frontend/frmMain.h"
+#include "objects/ShipObject.h"
 #include "platform/app/Windows.h"
 #include "platform/controls/PagePanel.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Picture.h"
 #include "platform/input/Clock.h"
 #include "platform/input/Random.h"
+#include "platform/scene/Object3D.h"
 #include "windows/ScreenPlacement.h"
 
 #include <array>
@@ -45,6 +47,14 @@ SpareShips SpareShipsFor(int32_t lives) {
 }
 
 constexpr std::array<int, 3> SlotLefts = {348, 400, 452};
+
+constexpr double RespawnX = 0;
+constexpr double RespawnY = -160;
+constexpr double ParkedX = 500; // from here on the ship is out of play
+
+Object3D* ShipObject3D() {
+    return Module1::mShip ? Module1::mShip->mObject3D.Get() : nullptr;
+}
 
 } // namespace
 
@@ -158,6 +168,22 @@ void MarkGameDown() {
     Module1::isPaused = true;
     Module1::GameOver = true;
     Module1::GameIsUp = false;
+}
+
+bool RespawnShip() {
+    Object3D* ship = ShipObject3D();
+    if (Module1::mylives < 1 || !ship)
+        return false;
+    ship->Position().X = RespawnX;
+    ship->Position().Y = RespawnY;
+    return true;
+}
+
+bool RespawnStrandedShip(const Timer& respawnTimer) {
+    const Object3D* ship = ShipObject3D();
+    if (respawnTimer.Mode() != 0 || !ship || ship->Position().X < ParkedX)
+        return false;
+    return RespawnShip();
 }
 
 bool TogglePause() {

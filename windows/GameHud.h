@@ -7,6 +7,7 @@
 #include "platform/controls/StaticText.h"
 #include "platform/errors/Ref.h"
 #include "platform/gl/View.h"
+#include "platform/timers/Timer.h"
 
 #include <QString>
 
@@ -78,6 +79,14 @@ void CentreOnScreen(platform::Window& window);
 void PublishView(platform::Window& window, platform::View& view);
 // The flags a closing game window leaves: paused, over and down.
 void MarkGameDown();
+
+// The respawn timer's step: with lives left, the ship is put back in play where it starts (its
+// depth kept). True when it was; the window then redraws its spare ships.
+bool RespawnShip();
+// Puts back a ship left parked out of play with lives left while the window's respawn timer is
+// off: lives added after the timer found none, which nothing else would bring back. True when it
+// did; the window then redraws its spare ships.
+bool RespawnStrandedShip(const platform::Timer& respawnTimer);
 
 // The commands; both report the command as not handled, as the windows always did.
 bool TogglePause();

@@ -33,14 +33,6 @@
 
 using namespace platform;
 
-namespace {
-
-constexpr double RespawnX = 0;
-constexpr double RespawnY = -160;
-constexpr double ParkedX = 500; // from here on the ship is out of play
-
-} // namespace
-
 Window1::Window1()
     : Window(GameHud::GameWindowLayout()), PagePanel1(*this, GameHud::BandArea, 2, 0),
       StaticText2(*this, GameHud::LevelNumber, GameHud::BigNumber(QStringLiteral("1"))),
@@ -203,23 +195,15 @@ bool Window1::StaticText7_MouseDown(int, int) {
     return false;
 }
 
-void Window1::PlaceShipForRespawn() {
-    Vector3D& at = Module1::mShip->mObject3D->Position();
-    at.X = RespawnX;
-    at.Y = RespawnY;
-    UpdateLives();
-}
-
 void Window1::Timer2_Action() {
-    if (Module1::mylives > 0)
-        PlaceShipForRespawn();
+    if (GameHud::RespawnShip())
+        UpdateLives();
 }
 
 bool Window1::RespawnStrandedShip() {
-    if (Closed() || Module1::mylives < 1 || Timer2.Mode() != 0 || !Module1::mShip ||
-        !Module1::mShip->mObject3D || Module1::mShip->mObject3D->Position().X < ParkedX)
+    if (Closed() || !GameHud::RespawnStrandedShip(Timer2))
         return false;
-    PlaceShipForRespawn();
+    UpdateLives();
     return true;
 }
 

@@ -92,5 +92,4 @@ public:
 private:
     platform::Window& MakeBonusSlots();
     void ApplyLevelExtra(LevelExtra extra);
-    void PlaceShipForRespawn();
 };

@@ -108,7 +108,9 @@ frmInvaders::frmInvaders()
     AddMenuHandler(QStringLiteral("mnuMainMenu"), [this] { return _mnuMainMenu_Action(); });
 }
 
-frmInvaders::~frmInvaders() = default;
+frmInvaders::~frmInvaders() {
+    Game::UnregisterInvaderGameWindow(this);
+}
 
 Window& frmInvaders::MakeBonusSlots() {
     return GameHud::AddBonusSlots(*this, Canvas2);
@@ -158,6 +160,7 @@ void frmInvaders::Event_Open() {
          std::initializer_list<Control*>{&StaticText2, &StaticText4, &StaticText6, &StaticText7})
         label->Refresh();
 
+    Game::RegisterInvaderGameWindow(this);
     // The last game window to open owns the game-over scene; each one reaches only itself.
     Effects::SetGameOverScene([](bool invaderGame) {
         if (invaderGame) {
@@ -175,6 +178,7 @@ void frmInvaders::Event_Open() {
 
 void frmInvaders::Event_Close() {
     GameHud::MarkGameDown();
+    Game::UnregisterInvaderGameWindow(this);
     // Only this window's view: another game window may have published its own meanwhile.
     if (Module1::GlobalView.Get() == &View)
         Module1::GlobalView = nullptr;
@@ -219,12 +223,15 @@ bool frmInvaders::_mnuMainMenu_Action() {
 }
 
 void frmInvaders::Timer2_Action() {
-    if (Module1::mylives > 0 && Module1::mShip && Module1::mShip->mObject3D) {
-        Vector3D& at = Module1::mShip->mObject3D->Position();
-        at.X = 0;
-        at.Y = -160;
+    if (GameHud::RespawnShip())
         UpdateLives();
-    }
+}
+
+bool frmInvaders::RespawnStrandedShip() {
+    if (Closed() || !GameHud::RespawnStrandedShip(Timer2))
+        return false;
+    UpdateLives();
+    return true;
 }
 
 // --- new game ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objects/GameInterfaces.h"
 #include "platform/app/Window.h"
 #include "platform/controls/Canvas.h"
 #include "platform/controls/ControlArray.h"
@@ -26,7 +27,7 @@ class Picture;
 // The window the invader game is played in: the main game window's heads-up display and view,
 // with a hidden level picker, control-click areas for the shortcuts and the bonus keys taken as
 // key events. Game code reaches it with Windows::IfOpen<frmInvaders>(), never by opening it.
-class frmInvaders final : public platform::Window {
+class frmInvaders final : public platform::Window, public Game::ShipWindow {
 public:
     frmInvaders();
     ~frmInvaders() override;
@@ -69,6 +70,10 @@ public:
     void showcutscene(int32_t n);
     void GameOver();
     void NewGame();
+    // The ship's explosion has played out: puts back a ship still parked out of play when lives
+    // are left and no respawn is pending (lives added after the respawn timer found none). True
+    // when it did.
+    bool RespawnStrandedShip() override;
 
     // Reads the score label as a number, adds the points and writes the sum back.
     void AddToScore(int32_t points);

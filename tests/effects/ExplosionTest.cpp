@@ -149,6 +149,42 @@ TEST_F(Explosions, ShipsLastExplosionEndsTheInvaderGame) {
     EXPECT_TRUE(Module1::isPaused);
 }
 
+TEST_F(Explosions, ShipsExplosionWithLivesLeftAsksItsOwnGamesWindowForTheShip) {
+    game_stand_ins::StandInInvaderWindow invaderWindow;
+    Game::RegisterInvaderGameWindow(&invaderWindow);
+    const struct {
+        const char* what;
+        int32_t type;
+        bool invader;
+        int32_t lives;
+        bool gameUp;
+        int mainRequests;
+        int invaderRequests;
+    } cases[] = {
+        {"main game", 100, false, 2, true, 1, 0},
+        {"invader game", 100, true, 1, true, 0, 1},
+        {"invader game, no life left", 100, true, 0, true, 0, 0},
+        {"invader game, game down", 100, true, 3, false, 0, 0},
+        {"invader game, an enemy's explosion", 2, true, 3, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.respawnRequests = 0;
+        invaderWindow.respawnRequests = 0;
+        Module1::isInvaderGame = c.invader;
+        Module1::mylives = c.lives;
+        Module1::GameIsUp = true;
+        Ref<fxClass> fx = SetOff(c.type);
+        PlayOut(*fx);
+        Module1::GameIsUp = c.gameUp;
+        fx->Destructor();
+        EXPECT_EQ(window.respawnRequests, c.mainRequests);
+        EXPECT_EQ(invaderWindow.respawnRequests, c.invaderRequests);
+    }
+    Game::UnregisterInvaderGameWindow(&invaderWindow);
+    EXPECT_EQ(Game::OpenInvaderGameWindow(), nullptr);
+}
+
 TEST_F(Explosions, MotherShipExplosionStepsTheBossLevelOnly) {
     const struct {
         int32_t type;

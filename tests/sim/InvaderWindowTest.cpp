@@ -216,6 +216,56 @@ TEST_F(InvaderWindow, ThePickerKeepsItsChoiceAndOnlyANewChoiceChangesTheLevel) {
     }
 }
 
+TEST_F(InvaderWindow, AShipLeftParkedByLivesAddedAfterTheRespawnComesBackWhenItsExplosionEnds) {
+    frmInvaders& w = Open();
+    ASSERT_TRUE(RunFrames(1));
+    Quiet();
+    Ref<InvaderThread> engine = w.myGameEngine;
+    const auto shipExplosions = [] {
+        int count = 0;
+        for (const Ref<fxClass>& fx : Module1::mFXArray)
+            count += fx->myType == 100 ? 1 : 0;
+        return count;
+    };
+
+    // The last ship rams a rock and is parked out of play.
+    Module1::mylives = 1;
+    Ship().DeathCounter = 0;
+    Ship().isShielded = false;
+    Ship().ShieldCounter = 0;
+    const platform::Vector3D at = Ship().mObject3D->Position();
+    Place(Rock, at.X, at.Y);
+    ASSERT_TRUE(RunUntil([&] { return Ship().mObject3D->Position().X == 500; }, 1e6));
+    ASSERT_EQ(Module1::mylives, 0);
+
+    // A pause holds the explosion but not the respawn, which finds no life left; then three more
+    // are added and the game resumes.
+    w._mnuPause_Action();
+    RunFor(4100e3);
+    ASSERT_EQ(w.Timer2.Mode(), 0) << "the respawn has run";
+    ASSERT_EQ(Ship().mObject3D->Position().X, 500);
+    ASSERT_EQ(shipExplosions(), 1);
+    keys.HoldControl(true);
+    ClickAt(w, {600, 450}, Qt::ControlModifier);
+    keys.HoldControl(false);
+    ASSERT_EQ(Module1::mylives, 3);
+    const Ref<platform::Picture> livesShown = w.myLivesPict;
+    w._mnuPause_Action();
+
+    ASSERT_TRUE(RunUntil([&] { return shipExplosions() == 0; }, 30e6));
+    // The end step runs on after the explosion has left the list: it yields per cloud.
+    const std::int64_t frames = engine->FrameCount();
+    ASSERT_TRUE(RunFrames(5)) << "the game goes on";
+    EXPECT_GT(engine->FrameCount(), frames);
+    EXPECT_EQ(Ship().mObject3D->Position().X, 0);
+    EXPECT_EQ(Ship().mObject3D->Position().Y, -160);
+    EXPECT_FALSE(Module1::GameOver);
+    EXPECT_FALSE(Module1::isPaused);
+    EXPECT_FALSE(platform::Windows::IfOpen<frmCutScene>()) << "no game-over scene";
+    EXPECT_EQ(Module1::mylives, 3);
+    EXPECT_NE(w.myLivesPict, livesShown) << "the spare ships are drawn again";
+}
+
 TEST_F(InvaderWindow, ClosingAtAnyYieldOfAFrameEndsTheThreadAndOpensNothing) {
     // Yields into a busy frame: bullets, flashes, enemies, a kill with its explosion.
     for (const int offset : {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144}) {

@@ -53,6 +53,17 @@ public:
     StandInGameThread engine;
 };
 
+// The invader game window as the objects see it: counted respawn requests.
+class StandInInvaderWindow final : public Game::ShipWindow {
+public:
+    bool RespawnStrandedShip() override {
+        ++respawnRequests;
+        return false;
+    }
+
+    int respawnRequests = 0;
+};
+
 struct Explosion {
     double x;
     double y;
