@@ -43,13 +43,6 @@ StaticTextStyle WhiteText(const QString& text, bool multiline = false) {
             .multiline = multiline};
 }
 
-const char* const kEnemyNames[frmHelp2::kEnemyViews] = {
-    "Zigs and Zags",   "The Plunger",
-    "Drops da Bomb",   "Shake, Rattle and Roll",
-    "Beware the Belt", "Can really take a punch",
-    "Space Junk",      "Unidentified",
-    "The Invaders",    "Spikes"};
-
 const char* const kBonusNames[frmHelp2::kBonusRows] = {
     "Bonus Life",   "1000 Bonus Points", "Shields",      "Shielded Rotate",
     "Bullet Array", "Bullet Shield",     "Bullet Stream"};
@@ -59,6 +52,7 @@ ControlLayout EnemyViewPlace(int i) {
     return {.left = i < 5 ? 5 : 221, .top = 147 + 62 * (i % 5), .width = 50, .height = 50};
 }
 
+// The name beside enemy view i.
 ControlLayout EnemyCaptionPlace(int i) {
     return {.left = i < 5 ? 60 : 275, .top = 147 + 62 * (i % 5), .width = 150, .height = 50};
 }
@@ -84,13 +78,21 @@ frmHelp2::frmHelp2()
                    WhiteText(QStringLiteral("To use the bonuses that you collect, press 1, 2 "
                                             "or 3 to activate the desired bonus."),
                              true)),
+      // The views are made here so that the controls keep their order of creation.
+      StaticText2(AddEnemyViews(), EnemyCaptionPlace(0),
+                  WhiteText(QStringLiteral("Zigs and Zags"))),
+      StaticText3(*this, EnemyCaptionPlace(1), WhiteText(QStringLiteral("The Plunger"))),
+      StaticText4(*this, EnemyCaptionPlace(2), WhiteText(QStringLiteral("Drops da Bomb"))),
+      StaticText5(*this, EnemyCaptionPlace(3), WhiteText(QStringLiteral("Shake, Rattle and Roll"))),
+      StaticText6(*this, EnemyCaptionPlace(4), WhiteText(QStringLiteral("Beware the Belt"))),
+      StaticText7(*this, EnemyCaptionPlace(5),
+                  WhiteText(QStringLiteral("Can really take a punch"))),
+      StaticText8(*this, EnemyCaptionPlace(6), WhiteText(QStringLiteral("Space Junk"))),
+      StaticText9(*this, EnemyCaptionPlace(7), WhiteText(QStringLiteral("Unidentified"))),
+      StaticText10(*this, EnemyCaptionPlace(8), WhiteText(QStringLiteral("The Invaders"))),
+      StaticText11(*this, EnemyCaptionPlace(9), WhiteText(QStringLiteral("Spikes"))),
       PushButton1(*this, {.left = 330, .top = 457, .width = 69, .height = 22},
                   {.caption = QStringLiteral("Close"), .isDefault = true, .isCancel = true}) {
-    for (int i = 0; i < kEnemyViews; ++i) {
-        View.Add(*this, EnemyViewPlace(i), Lens());
-        EnemyCaption.Add(*this, EnemyCaptionPlace(i),
-                         WhiteText(QString::fromLatin1(kEnemyNames[i])));
-    }
     for (int i = 0; i < kBonusRows; ++i) {
         const int top = 38 + 55 * i;
         Canvas100.Add(
@@ -114,6 +116,12 @@ frmHelp2::frmHelp2()
     Timer1.OnAction = [this] { Timer1_Action(); };
     Timer1.SetPeriod(10);
     Timer1.SetMode(2);
+}
+
+Window& frmHelp2::AddEnemyViews() {
+    for (int i = 0; i < kEnemyViews; ++i)
+        View.Add(*this, EnemyViewPlace(i), Lens());
+    return *this;
 }
 
 void frmHelp2::View_Open(int index) {

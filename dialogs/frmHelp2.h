@@ -32,8 +32,18 @@ public:
     platform::View sView; // the player's ship
     platform::StaticText StaticText12;
     platform::StaticText StaticText13;
-    platform::ControlArray<platform::View> View;                // the enemies, 0 to 9
-    platform::ControlArray<platform::StaticText> EnemyCaption;  // beside View(i)
+    platform::ControlArray<platform::View> View; // the enemies, 0 to 9
+    // The enemies' names, beside View(0) to View(9).
+    platform::StaticText StaticText2;
+    platform::StaticText StaticText3;
+    platform::StaticText StaticText4;
+    platform::StaticText StaticText5;
+    platform::StaticText StaticText6;
+    platform::StaticText StaticText7;
+    platform::StaticText StaticText8;
+    platform::StaticText StaticText9;
+    platform::StaticText StaticText10;
+    platform::StaticText StaticText11;
     platform::ControlArray<platform::Canvas> Canvas100;         // bonus icon i
     platform::ControlArray<platform::StaticText> StaticText100; // bonus name i
     platform::PushButton PushButton1;                           // Close
@@ -56,6 +66,8 @@ protected:
     platform::Array<platform::Ref<platform::Object3D>> objs;
 
 private:
+    // Makes the ten enemy views; returns the window so that it can stand in a member initialiser.
+    platform::Window& AddEnemyViews();
     // Appends the model to objs and to the view, and shows it there once.
     void Present(const platform::Ref<platform::Object3D>& model, platform::View& view);
 };

@@ -218,10 +218,13 @@ TEST_F(HelpTest, TheEnemiesAreNamedBesideTheirViews) {
                            "Space Junk",      "Unidentified",
                            "The Invaders",    "Spikes"};
     auto w = Windows::Get<frmHelp2>();
+    const StaticText* captions[] = {
+        &w->StaticText2, &w->StaticText3, &w->StaticText4, &w->StaticText5,  &w->StaticText6,
+        &w->StaticText7, &w->StaticText8, &w->StaticText9, &w->StaticText10, &w->StaticText11};
     for (int i = 0; i < frmHelp2::kEnemyViews; ++i) {
-        EXPECT_EQ(w->EnemyCaption(i).Text(), QString::fromLatin1(names[i]));
-        EXPECT_EQ(w->EnemyCaption(i).Top(), w->View(i).Top()) << names[i];
-        EXPECT_GT(w->EnemyCaption(i).Left(), w->View(i).Left() + 49) << names[i];
+        EXPECT_EQ(captions[i]->Text(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(captions[i]->Top(), w->View(i).Top()) << names[i];
+        EXPECT_GT(captions[i]->Left(), w->View(i).Left() + 49) << names[i];
     }
 }
 
