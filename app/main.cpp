@@ -11,7 +11,7 @@
 #include "platform/app/Windows.h"
 
 int main(int argc, char** argv) {
-    platform::Runtime runtime(argc, argv);
+    platform::Runtime runtime(argc, argv, {.version = QStringLiteral(KORVANE_SHORT_VERSION)});
 
     // The core reaches the windows and the media above it only through these.
     Services::ShowOpeningSplash = [] { platform::Windows::Get<frmOpenSplash>()->ShowModal(); };

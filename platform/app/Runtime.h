@@ -23,7 +23,7 @@ void KeepLibrariesMapped();
 
 struct RuntimeInfo {
     QString name = QStringLiteral("Korvane");
-    QString version = QStringLiteral("1.0");
+    QString version{}; // the application's short version text, from the build
 };
 
 // Runs the program for main(): sets up Qt (shared GL contexts, GL 3.3 core with depth 24 and
