@@ -69,6 +69,21 @@ start_to_menu() {
     bar=$((height - 400))
 }
 
+# Clicks the menu's 3D view at ($1, $2) (view pixels) until a window of size $3 x $4 shows, for up to
+# 20 s, and prints its id. Picks act only once the intro is over, which a loaded machine slows down.
+click_menu_until_window() {
+    local id
+    for _ in $(seq 10); do
+        xdotool mousemove --window "$menu" "$1" $(($2 + bar)) click 1 || return 1
+        for _ in $(seq 20); do
+            id=$(visible_windows | awk -v re="^($3)x($4)\$" '$2 ~ re { print $1; exit }')
+            [ -n "$id" ] && echo "$id" && return 0
+            sleep 0.1
+        done
+    done
+    return 1
+}
+
 # How many pixels differ between the grabs $1 and $2 in the work folder, colours within $3 (10 % by
 # default) counting as the same.
 differing() {
