@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 #include <QScreen>
 #include <QTest>
 
@@ -40,10 +41,10 @@ constexpr double pi = std::numbers::pi;
 // A 200 x 150 view with a 90-degree lens, its camera at (0, 0, 50): on the plane z = 0 a unit
 // is 1.5 pixels, and world (x, y, 0) shows at pixel (100 + 1.5x, 75 - 1.5y).
 struct SceneWindow : Window {
-    explicit SceneWindow(int left = 40)
+    explicit SceneWindow(int left = 40, int top = 40)
         : Window({.title = QStringLiteral("scene"),
                   .left = left,
-                  .top = 40,
+                  .top = top,
                   .width = 200,
                   .height = 150,
                   .visible = false}) {
@@ -431,9 +432,9 @@ Rgb OnScreen(const View& view, int x, int y) {
               0);
 }
 
-// Runs the event loop until the screen shows the colour at the view's pixel, up to 2 s.
+// Runs the event loop until the screen shows the colour at the view's pixel, up to 5 s.
 bool ScreenShows(const View& view, int x, int y, const Rgb& colour) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 500; ++i) {
         if (Near(OnScreen(view, x, y), colour, 2))
             return true;
         QTest::qWait(10);
@@ -442,36 +443,44 @@ bool ScreenShows(const View& view, int x, int y, const Rgb& colour) {
 }
 
 TEST_F(ViewRender, EachUpdateReachesTheScreenAndAnExposeShowsItAgainWithoutAnUpdate) {
-    auto marker = w->Add(CubeMesh(5, {1, 1, 1, 1}), {-30, 0, 0});
+    // What the screen shows is shared with every test running beside this one: the window stands
+    // in the screen's bottom right corner, where no other test's window reaches.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    SceneWindow corner(screen.right() - 220, screen.bottom() - 170);
+    ASSERT_TRUE(gl_test::ShowAndWait(corner));
+    View& view = corner.view;
+    auto marker = corner.Add(CubeMesh(5, {1, 1, 1, 1}), {-30, 0, 0});
     marker->Unlit(true);
-    w->view.Update();
-    ASSERT_TRUE(ScreenShows(w->view, 55, 75, {255, 255, 255})) << OnScreen(w->view, 55, 75);
-    EXPECT_TRUE(Near(OnScreen(w->view, 145, 75), kSky, 2));
+    view.Update();
+    ASSERT_TRUE(ScreenShows(view, 55, 75, {255, 255, 255})) << OnScreen(view, 55, 75);
+    EXPECT_TRUE(Near(OnScreen(view, 145, 75), kSky, 2));
 
     // Presented by the Update itself: no loop turn in between.
     marker->Position().X = 30;
-    w->view.Update();
-    EXPECT_TRUE(Near(OnScreen(w->view, 145, 75), {255, 255, 255}, 2));
-    EXPECT_TRUE(Near(OnScreen(w->view, 55, 75), kSky, 2));
+    view.Update();
+    EXPECT_TRUE(Near(OnScreen(view, 145, 75), {255, 255, 255}, 2));
+    EXPECT_TRUE(Near(OnScreen(view, 55, 75), kSky, 2));
 
     // Covered by another window and uncovered: the last picture comes back, not the scene as it
     // stands now, and the game is not asked to draw.
     marker->Position().X = 0;
-    const int updates = w->view.UpdateCount();
+    const int updates = view.UpdateCount();
     {
         Window cover({.title = QStringLiteral("cover"),
-                      .left = 20,
-                      .top = 20,
+                      .left = corner.Left() - 20,
+                      .top = corner.Top() - 20,
                       .width = 260,
                       .height = 200,
-                      .visible = false});
+                      .visible = false,
+                      .backColor = QColor(0, 128, 0)});
         ASSERT_TRUE(gl_test::ShowAndWait(cover));
-        ASSERT_FALSE(ScreenShows(w->view, 145, 75, {255, 255, 255})) << "covered";
+        ASSERT_TRUE(ScreenShows(view, 145, 75, {0, 128, 0})) << "covered";
         cover.Close();
     }
-    EXPECT_TRUE(ScreenShows(w->view, 145, 75, {255, 255, 255})) << OnScreen(w->view, 145, 75);
-    EXPECT_TRUE(Near(OnScreen(w->view, 100, 75), kSky, 2)) << "the moved marker is not drawn";
-    EXPECT_EQ(w->view.UpdateCount(), updates);
+    EXPECT_TRUE(ScreenShows(view, 145, 75, {255, 255, 255})) << OnScreen(view, 145, 75);
+    EXPECT_TRUE(Near(OnScreen(view, 100, 75), kSky, 2)) << "the moved marker is not drawn";
+    EXPECT_EQ(view.UpdateCount(), updates);
+    corner.Close();
 }
 
 TEST_F(ViewRender, AHiddenViewSkipsGLAndDrawsWhenItShows) {
