@@ -25,7 +25,7 @@ menu_sizes='500x4[0-9][0-9]'
 game_sizes='700x6[0-9][0-9]'
 scene_sizes='508x390'
 
-# Holds the arrows in turn and fires about five shots a second until a window of the size pattern
+# Holds the arrows in turn and fires a shot or more a second until a window of the size pattern
 # shows or the time runs out. $3 is "up" when the ship first climbs to the top of its reach.
 # Between shots it fails on any window but the game and the one awaited. Sets found to the id of
 # the awaited window.
@@ -40,7 +40,8 @@ play_until() {
         for key in Left Right; do
             xdotool keydown "$key"
             for _ in 1 2 3 4 5 6; do
-                xdotool key space
+                # shellcheck disable=SC2046 # the shot is steps
+                keys $(shots 1)
                 found=$(visible_windows | awk -v re="^($until)\$" '$2 ~ re { print $1; exit }')
                 if [ -n "$found" ]; then
                     xdotool keyup "$key"
@@ -65,10 +66,30 @@ hold() {
 # --- what the script sees of the main game window ($game, $bar: the menu bar's height) ---
 # The 3D view stands at (44, 80) below the menu bar, 613 x 520 pixels. At the ship's depth a world
 # unit is 1.3008 pixels and the world's origin is view pixel (306, 259.5), while the camera stands
-# still; the ship moves 4 units a frame sideways and 3 up or down, between Y -165 and 20, at a
-# frame each 16.25 ms. Bonus cubes appear at the ship's depth between X -130 and 130 and Y -90
-# and 10.
-frame=0.01625
+# still; the ship moves 4 units a frame sideways and 3 up or down, between X -190 and 190 and Y -165
+# and 20, and catches a cube whose centre is within 12 units across and 13 up or down of its own.
+# Bonus cubes stand still (they only spin) at the ship's depth between X -130 and 130 and Y -90
+# and 10. A frame lasts at least 16.25 ms; a long one is not made up, so on a busy machine the game
+# runs at a fraction of its 61.5 frames a second: fps is what the ship's last moves showed.
+fps=61.5
+
+# Presses and releases keys in one xdotool call, with no process start between them: $@ is a list
+# of "keydown KEY", "keyup KEY" and "sleep SECONDS" steps.
+keys() {
+    # shellcheck disable=SC2046 # the steps are words
+    xdotool $(awk '{
+        for (i = 1; i <= NF; i++) printf "%s%s ", $i, ($i ~ /^key(down|up)$/ ? " --delay 0" : "")
+    }' <<<"$*")
+}
+
+# The steps of $1 shots, each press and each release held longer than a frame: the game reads the
+# keyboard once a frame and fires on a press it did not see in the frame before, so a quick tap
+# between two frames fires nothing.
+shots() {
+    for _ in $(seq "$1"); do
+        printf 'keydown space sleep 0.08 keyup space sleep 0.08 '
+    done
+}
 
 # Grabs part of the game window: $1 the file name, $2 "WxH+X+Y" in window coordinates below the
 # menu bar.
@@ -137,37 +158,64 @@ find_ship() {
              END { if (best) printf "%.0f %.0f\n", x, y; else exit 1 }'
 }
 
-# Flies the ship onto view pixel ($1, $2), seeing where it is before each move: the arrows are held
-# for as many frames as the way takes, then the ship is looked for again, up to four times. Fails
-# (returns 1) when the ship is not in play.
-fly_to() {
-    local ship moves across up
-    for moves in 1 2 3 4; do
-        ship=$(find_ship) || return 1
-        read -r across up < <(awk -v cx="$1" -v cy="$2" -v sx="${ship% *}" -v sy="${ship#* }" \
-            'BEGIN { printf "%.1f %.1f\n", (cx - sx) / 1.3008, (sy - cy) / 1.3008 }')
-        # Close enough when the cube's centre is well inside the ship's box of 12 by 13 units.
-        awk -v a="$across" -v u="$up" 'BEGIN { exit !(a * a < 36 && u * u < 36) }' && return 0
-        steer "$across" "$up"
-    done
+# World units from the ship at view pixel "$1" (x y) to the view pixel ($2, $3): "across up".
+units_to() {
+    awk -v s="$1" -v cx="$2" -v cy="$3" 'BEGIN {
+        split(s, p, " "); printf "%.1f %.1f\n", (cx - p[1]) / 1.3008, (p[2] - cy) / 1.3008
+    }'
 }
 
-# Holds Left or Right for $1 units (negative: left) and Up or Down for $2 units (negative: down),
-# both at once.
-steer() {
-    local keys
-    keys=$(awk -v a="$1" -v u="$2" -v f="$frame" 'BEGIN {
-        across = (a < 0 ? -a : a) / 4 * f; up = (u < 0 ? -u : u) / 3 * f
-        sideways = a < 0 ? "Left" : "Right"; upwards = u < 0 ? "Down" : "Up"
-        if (across < up) printf "%s %s %.3f %.3f\n", sideways, upwards, across, up - across
-        else printf "%s %s %.3f %.3f\n", upwards, sideways, up, across - up
+# Flies the ship through the cube at view pixel ($1, $2): first level with it, seeing where the
+# ship is before each move, and then straight across it and on, firing, since any point of the way
+# across within the ship's reach catches the cube. Holds are timed by the frame rate the ship's
+# moves show. Fails (returns 1) when the ship is not in play or is not level within seven moves.
+fly_to() {
+    local ship before="" across up moved held sideways upwards level=""
+    for _ in 1 2 3 4 5 6 7; do
+        ship=$(find_ship) || { echo "  the ship is not in play"; return 1; }
+        if [ -n "$before" ]; then
+            # The frame rate from the last move up or down, when it was long enough to tell.
+            fps=$(awk -v b="${before#* }" -v a="${ship#* }" -v h="$held" -v f="$fps" 'BEGIN {
+                moved = (b > a ? b - a : a - b) / 1.3008
+                if (h >= 0.15 && moved >= 9) f = moved / 3 / h
+                printf "%.1f\n", (f < 5 ? 5 : (f > 61.5 ? 61.5 : f))
+            }')
+        fi
+        read -r across up < <(units_to "$ship" "$1" "$2")
+        echo "  the ship at view pixel $ship, the cube $across units across and $up up," \
+            "$fps frames a second"
+        # Well within the ship's reach up or down, whatever its picture's centre misses by.
+        if awk -v u="$up" 'BEGIN { exit !(u * u <= 64) }'; then
+            level=1
+            break
+        fi
+        # Up or down most of the way to the cube's height, since the frame rate changes from one
+        # move to the next and a move past the cube must be undone; across only to 30 units short
+        # of it, which is safe to overshoot.
+        read -r held upwards moved sideways < <(awk -v a="$across" -v u="$up" -v f="$fps" 'BEGIN {
+            gap = (a < 0 ? -a : a) - 30
+            printf "%.3f %s %.3f %s\n", (u < 0 ? -u : u) * 0.8 / 3 / f, u < 0 ? "Down" : "Up",
+                (gap > 0 ? gap : 0) / 4 / f, a < 0 ? "Left" : "Right"
+        }')
+        if awk -v m="$moved" -v h="$held" 'BEGIN { exit !(m < h) }'; then
+            keys keydown "$upwards" keydown "$sideways" sleep "$moved" keyup "$sideways" \
+                sleep "$(awk -v m="$moved" -v h="$held" 'BEGIN { printf "%.3f", h - m }')" \
+                keyup "$upwards"
+        else
+            keys keydown "$sideways" keydown "$upwards" sleep "$held" keyup "$upwards" \
+                sleep "$(awk -v m="$moved" -v h="$held" 'BEGIN { printf "%.3f", m - h }')" \
+                keyup "$sideways"
+        fi
+        before=$ship
+    done
+    [ -n "$level" ] || return 1
+    # Across to 40 units past the cube, with time to spare for slower frames, firing on the way.
+    sideways=$(awk -v a="$across" 'BEGIN { print a < 0 ? "Left" : "Right" }')
+    moved=$(awk -v a="$across" -v f="$fps" 'BEGIN {
+        printf "%d\n", ((a < 0 ? -a : a) + 40) / 4 / f * 1.5 / 0.16 + 1
     }')
-    set -- $keys
-    xdotool keydown "$1" keydown "$2"
-    sleep "$3"
-    xdotool keyup "$1"
-    sleep "$4"
-    xdotool keyup "$2"
+    # shellcheck disable=SC2046 # the shots are steps
+    keys keydown "$sideways" $(shots "$moved") keyup "$sideways"
 }
 
 # True when the heads-up display shows two spare ships or more: each covers about 3 % of its corner
@@ -206,15 +254,8 @@ skip_scene() {
 
 # Flies at the bottom of the field from one side to the other and back, firing.
 patrol() {
-    local key
-    for key in Left Right; do
-        xdotool keydown "$key"
-        for _ in 1 2 3; do
-            xdotool key space
-            sleep 0.2
-        done
-        xdotool keyup "$key"
-    done
+    # shellcheck disable=SC2046 # the shots are steps
+    keys keydown Left $(shots 4) keyup Left keydown Right $(shots 4) keyup Right
 }
 
 # --- start: splash, menu, fighter, arrival movie ---
@@ -267,11 +308,32 @@ while [ "$SECONDS" -lt "$played" ] || [ -z "$spent" ]; do
     if [ -z "$spent" ] && cube=$(find_cube); then
         trips=$((trips + 1))
         fly_to $cube || sleep 1 # a lost ship comes back four seconds later
-        echo "trip $trips to the cube at view pixel $cube, $((SECONDS - played + 120)) s into the game"
         grab "trip-$trips" 700x600+0+0
-        sleep 0.3
-        grab slot-now 50x50+348+25 || fail "could not grab the first bonus slot"
-        if [ "$(differing slot-empty slot-now)" -gt 200 ]; then
+        # The slot is drawn a frame or two after the catch; frames are long on a busy machine.
+        caught=
+        for _ in 1 2 3 4 5 6 7 8; do
+            sleep 0.25
+            grab slot-now 50x50+348+25 || fail "could not grab the first bonus slot"
+            if [ "$(differing slot-empty slot-now)" -gt 200 ]; then
+                caught=1
+                break
+            fi
+        done
+        # Points and lives are applied at once and leave the slot empty.
+        here=
+        if [ -n "$caught" ]; then
+            seen="the slot holds it"
+        elif cube_candidates | awk -v at="$cube" 'BEGIN { split(at, c, " ") }
+                { dx = $1 - c[1]; dy = $2 - c[2] } dx * dx + dy * dy <= 36 { near = 1 }
+                END { exit !near }'; then
+            here=1
+            seen="the cube is still there"
+        else
+            seen="the cube is gone (points, a life, or its time was up)"
+        fi
+        echo "trip $trips to the cube at view pixel $cube," \
+            "$((SECONDS - played + 120)) s into the game: $seen"
+        if [ -n "$caught" ]; then
             screenshot 05-bonus-caught
             # Key 1 spends it; the slot is empty again once the ship is in play to use it.
             for _ in $(seq 20); do
@@ -288,7 +350,8 @@ while [ "$SECONDS" -lt "$played" ] || [ -z "$spent" ]; do
             screenshot 06-bonus-spent
             echo "a bonus caught on trip $trips and spent $spent s into the game"
         fi
-        hold Down 1.2
+        # Back to the bottom, unless the cube is still there to fly to again.
+        [ -n "$here" ] || hold Down 1.2
     else
         patrol
     fi
