@@ -258,6 +258,18 @@ patrol() {
     keys keydown Left $(shots 4) keyup Left keydown Right $(shots 4) keyup Right
 }
 
+# Clicks view pixel ($2, $3) of the menu $1 until a window of the size $4 x $5 shows, for up to a
+# minute, and prints its id: a pick acts only once the menu's intro is over, which takes longer on
+# a busy machine.
+pick() {
+    local end=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$end" ]; do
+        xdotool mousemove --window "$1" "$2" $(($3 + bar)) click 1 || fail "could not click"
+        wait_for_window_sized "$4" "$5" 5 && return 0
+    done
+    return 1
+}
+
 # --- start: splash, menu, fighter, arrival movie ---
 start_program
 splash=$(wait_for_window_sized 500 375)
@@ -272,8 +284,7 @@ expect_only_windows "$menu_sizes" "menu"
 bar=$(($(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: 500x\([0-9]*\)$/\1/p') - 400))
 
 # The fighter rests at scene (-100, -5, 200): pixel (110, 194) of the 3D view.
-xdotool mousemove --window "$menu" 110 $((194 + bar)) click 1 || fail "could not click"
-movie=$(wait_for_window_sized 500 375)
+movie=$(pick "$menu" 110 194 500 375)
 [ -n "$movie" ] || fail "the fighter did not start the arrival movie"
 screenshot 03-arrival-movie
 xdotool windowfocus --sync "$movie" 2>/dev/null || true
@@ -394,8 +405,7 @@ grep -q '<Score>0</Score>' "$scores" && fail "the lowest score was not pushed ou
 echo "main game over with $score points"
 
 # The score cube stands right of the fighter: it shows the list.
-xdotool mousemove --window "$menu" 248 $((199 + bar)) click 1 || fail "could not click"
-list=$(wait_for_window_sized 401 301)
+list=$(pick "$menu" 248 199 401 301)
 [ -n "$list" ] || fail "the score cube did not show the high scores"
 [ "$(xdotool getwindowname "$list")" = "History's Heros" ] || fail "the list has another title"
 screenshot 10-high-scores
@@ -404,8 +414,7 @@ wait_window_gone "$list" 10 || fail "Close did not close the list"
 
 # --- the invader game ---
 # The invader stands below the fighter: pixel (110, 299) of the view.
-xdotool mousemove --window "$menu" 110 $((299 + bar)) click 1 || fail "could not click"
-game=$(wait_for_window_sized 700 '6[0-9][0-9]')
+game=$(pick "$menu" 110 299 700 '6[0-9][0-9]')
 [ -n "$game" ] || fail "the invader did not start the invader game"
 screenshot 11-invader-game
 expect_only_windows "$game_sizes" "invader game"

@@ -36,10 +36,11 @@ wait_for_window() {
     timeout 30 xdotool search --maxdepth 1 --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
 }
 
-# Prints the id of the program's visible window of this content size, waiting up to 30 s.
+# Prints the id of the program's visible window of this content size, waiting up to $3 seconds (30
+# by default).
 wait_for_window_sized() {
     local id
-    for _ in $(seq 300); do
+    for _ in $(seq $((${3:-30} * 10))); do
         for id in $(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
             if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1x$2\$"; then
                 echo "$id"
