@@ -128,13 +128,14 @@ cube_candidates() {
              }'
 }
 
-# Prints the view pixel of a bonus cube: a candidate seen twice 0.3 s apart in the same place (an
-# explosion changes in that time; a cube only spins).
+# Prints the view pixel of a bonus cube: a candidate seen twice 25 frames apart in the same place
+# (an explosion changes in that time and an enemy moves on; a cube only spins). Counted in frames,
+# since at a few frames a second a slow enemy stays put for a good part of a second.
 find_cube() {
     local first second x y
     first=$(cube_candidates)
     [ -n "$first" ] || return 1
-    sleep 0.3
+    sleep "$(awk -v f="$fps" 'BEGIN { printf "%.2f\n", 25 / f }')"
     second=$(cube_candidates)
     while read -r x y; do
         if awk -v x="$x" -v y="$y" '{ dx = $1 - x; dy = $2 - y }
@@ -299,6 +300,17 @@ grep -q $'PlayedBefore=1\r' "$ini" || fail "the first game was not remembered"
 xdotool windowfocus --sync "$game" 2>/dev/null || true
 bar=$(($(xdotool getwindowgeometry "$game" | sed -n 's/.*Geometry: 700x\([0-9]*\)$/\1/p') - 600))
 grab slot-empty 50x50+348+25 || fail "could not grab the first bonus slot"
+# The frame rate at the start, from half a second to the left.
+if start=$(find_ship); then
+    keys keydown Left sleep 0.5 keyup Left
+    if ship=$(find_ship); then
+        fps=$(awk -v b="${start% *}" -v a="${ship% *}" 'BEGIN {
+            f = (b - a) / 1.3008 / 4 / 0.5
+            printf "%.1f\n", (f < 5 ? 5 : (f > 61.5 ? 61.5 : f))
+        }')
+    fi
+fi
+echo "the game runs at $fps frames a second"
 played=$((SECONDS + 120))
 spent=
 trips=0
