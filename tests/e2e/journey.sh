@@ -25,9 +25,10 @@ menu_sizes='500x4[0-9][0-9]'
 game_sizes='700x6[0-9][0-9]'
 scene_sizes='508x390'
 
-# Holds the arrows in turn and fires a shot or more a second until a window of the size pattern
-# shows or the time runs out. $3 is "up" when the ship first climbs to the top of its reach.
-# Between shots it fails on any window but the game and the one awaited. Sets found to the id of
+# Holds the arrows in turn, firing a shot at each turn, until a window of the size pattern shows or
+# the time runs out: enough to score, few enough that the ships are soon lost. $3 is "up" when the
+# ship first climbs to the top of its reach. It fails on any window but the game and the one
+# awaited. Sets found to the id of
 # the awaited window.
 found=
 play_until() {
@@ -39,9 +40,9 @@ play_until() {
     while [ "$SECONDS" -lt "$end" ]; do
         for key in Left Right; do
             xdotool keydown "$key"
-            for _ in 1 2 3 4 5 6; do
+            for check in 1 2 3 4 5 6; do
                 # shellcheck disable=SC2046 # the shot is steps
-                keys $(shots 1)
+                [ "$check" -gt 1 ] || keys $(shots 1)
                 found=$(visible_windows | awk -v re="^($until)\$" '$2 ~ re { print $1; exit }')
                 if [ -n "$found" ]; then
                     xdotool keyup "$key"
