@@ -129,23 +129,33 @@ cube_candidates() {
              }'
 }
 
-# Prints the view pixel of a bonus cube: a candidate seen twice 25 frames apart in the same place
-# (an explosion changes in that time and an enemy moves on; a cube only spins). Counted in frames,
-# since at a few frames a second a slow enemy stays put for a good part of a second.
+# Prints the view pixel of a bonus cube: a candidate seen three times 25 frames apart in the same
+# place (an explosion changes in that time and an enemy moves on; a cube only spins). Counted in
+# frames, since at ten frames a second an enemy that jitters on the spot, or a slow one, can stay
+# put for seconds.
 find_cube() {
-    local first second x y
+    local first second third x y wait
     first=$(cube_candidates)
     [ -n "$first" ] || return 1
-    sleep "$(awk -v f="$fps" 'BEGIN { printf "%.2f\n", 25 / f }')"
+    wait=$(awk -v f="$fps" 'BEGIN { printf "%.2f\n", 25 / f }')
+    sleep "$wait"
     second=$(cube_candidates)
+    [ -n "$second" ] || return 1
+    sleep "$wait"
+    third=$(cube_candidates)
     while read -r x y; do
-        if awk -v x="$x" -v y="$y" '{ dx = $1 - x; dy = $2 - y }
-                dx * dx + dy * dy <= 36 { near = 1 } END { exit !near }' <<<"$second"; then
+        if near "$x" "$y" <<<"$second" && near "$x" "$y" <<<"$third"; then
             echo "$x $y"
             return 0
         fi
     done <<<"$first"
     return 1
+}
+
+# True when one of the view pixels on input, "x y" a line, is within 6 pixels of ($1, $2).
+near() {
+    awk -v x="$1" -v y="$2" '{ dx = $1 - x; dy = $2 - y }
+        dx * dx + dy * dy <= 36 { near = 1 } END { exit !near }'
 }
 
 # Prints the view pixel of the ship when it is in play: the largest light grey blob of a ship's size
@@ -347,9 +357,7 @@ while [ "$SECONDS" -lt "$played" ] || [ -z "$spent" ]; do
         here=
         if [ -n "$caught" ]; then
             seen="the slot holds it"
-        elif cube_candidates | awk -v at="$cube" 'BEGIN { split(at, c, " ") }
-                { dx = $1 - c[1]; dy = $2 - c[2] } dx * dx + dy * dy <= 36 { near = 1 }
-                END { exit !near }'; then
+        elif cube_candidates | near $cube; then
             here=1
             seen="the cube is still there"
         else
