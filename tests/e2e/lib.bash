@@ -116,11 +116,12 @@ finish() {
 
 # The program's visible windows, one "id WxH title" a line.
 visible_windows() {
-    local id
+    local id size
     for id in $(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
-        printf '%s %s %s\n' "$id" \
-            "$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')" \
-            "$(xdotool getwindowname "$id" 2>/dev/null)"
+        size=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')
+        # A window that closed since the search has no size: it is no longer shown.
+        [ -n "$size" ] || continue
+        printf '%s %s %s\n' "$id" "$size" "$(xdotool getwindowname "$id" 2>/dev/null)"
     done
 }
 
