@@ -25,14 +25,14 @@ menu_sizes='500x4[0-9][0-9]'
 game_sizes='700x6[0-9][0-9]'
 scene_sizes='508x390'
 
-# Holds the arrows in turn, firing a shot at each turn, until a window of the size pattern shows or
-# the time runs out: enough to score, few enough that the ships are soon lost. $3 is "up" when the
-# ship first climbs to the top of its reach. It fails on any window but the game and the one
-# awaited. Sets found to the id of
-# the awaited window.
+# Holds the arrows in turn, firing $3 shots at each turn (up to six), until a window of the size
+# pattern shows or the time runs out. In the main game few shots leave more enemies to lose the
+# ships to; in the invader game each invader shot down may drop a bomb on the ship below, so many
+# shots end it sooner. $4 is "up" when the ship first climbs to the top of its reach. It fails on
+# any window but the game and the one awaited. Sets found to the id of the awaited window.
 found=
 play_until() {
-    local until=$1 seconds=$2 climb=${3:-}
+    local until=$1 seconds=$2 shots=$3 climb=${4:-}
     local end=$((SECONDS + seconds))
     if [ "$climb" = up ]; then
         hold Up 2
@@ -42,7 +42,7 @@ play_until() {
             xdotool keydown "$key"
             for check in 1 2 3 4 5 6; do
                 # shellcheck disable=SC2046 # the shot is steps
-                [ "$check" -gt 1 ] || keys $(shots 1)
+                [ "$check" -gt "$shots" ] || keys $(shots 1)
                 found=$(visible_windows | awk -v re="^($until)\$" '$2 ~ re { print $1; exit }')
                 if [ -n "$found" ]; then
                     xdotool keyup "$key"
@@ -392,7 +392,7 @@ done
 # Space, which fires, also ends the game-over scene once its movie has stopped, so the scene may be
 # gone before the script sees it: the name entry ends the game too.
 until [ -n "$entry" ]; do
-    play_until "$scene_sizes|200x130" 150 up || fail "no game-over scene within 150 s"
+    play_until "$scene_sizes|200x130" 150 1 up || fail "no game-over scene within 150 s"
     if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 200x130 ]; then
         entry=$found
         scenes=$((scenes + 1))
@@ -442,7 +442,7 @@ expect_only_windows "$game_sizes" "invader game"
 xdotool windowfocus --sync "$game" 2>/dev/null || true
 # A shot fired just as the game-over movie stops ends it, so the menu may come before the movie
 # is seen: either ends the game.
-play_until "$scene_sizes|$menu_sizes" 200 || fail "no invader game-over movie within 200 s"
+play_until "$scene_sizes|$menu_sizes" 200 6 || fail "no invader game-over movie within 200 s"
 import -window root "$work/12-invader-game-over.png" || fail "screenshot failed"
 if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 508x390 ]; then
     xdotool key Escape
