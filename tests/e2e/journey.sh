@@ -270,18 +270,6 @@ patrol() {
     keys keydown Left $(shots 4) keyup Left keydown Right $(shots 4) keyup Right
 }
 
-# Clicks view pixel ($2, $3) of the menu $1 until a window of the size $4 x $5 shows, for up to a
-# minute, and prints its id: a pick acts only once the menu's intro is over, which takes longer on
-# a busy machine.
-pick() {
-    local end=$((SECONDS + 60))
-    while [ "$SECONDS" -lt "$end" ]; do
-        xdotool mousemove --window "$1" "$2" $(($3 + bar)) click 1 || fail "could not click"
-        wait_for_window_sized "$4" "$5" 5 && return 0
-    done
-    return 1
-}
-
 # --- start: splash, menu, fighter, arrival movie ---
 start_program
 splash=$(wait_for_window_sized 500 375)

@@ -15,7 +15,7 @@ menu=$(wait_for_window_sized 500 4[0-9][0-9])
 sleep 2.5 # the intro
 bar=$(($(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: 500x\([0-9]*\)$/\1/p') - 400))
 # The fighter rests at scene (-100, -5, 200): pixel (110, 194) of the 3D view.
-movie=$(click_menu_until_window 110 194 500 375)
+movie=$(pick "$menu" 110 194 500 375)
 [ -n "$movie" ] || fail "no arrival movie"
 screenshot arrival-movie
 xdotool getwindowgeometry "$menu" 2>/dev/null | grep -q Geometry &&

@@ -70,17 +70,14 @@ start_to_menu() {
     bar=$((height - 400))
 }
 
-# Clicks the menu's 3D view at ($1, $2) (view pixels) until a window of size $3 x $4 shows, for up to
-# 20 s, and prints its id. Picks act only once the intro is over, which a loaded machine slows down.
-click_menu_until_window() {
-    local id
-    for _ in $(seq 10); do
-        xdotool mousemove --window "$menu" "$1" $(($2 + bar)) click 1 || return 1
-        for _ in $(seq 20); do
-            id=$(visible_windows | awk -v re="^($3)x($4)\$" '$2 ~ re { print $1; exit }')
-            [ -n "$id" ] && echo "$id" && return 0
-            sleep 0.1
-        done
+# Clicks view pixel ($2, $3) of the menu $1 (its menu bar $bar high) until a window of the size
+# $4 x $5 shows, for up to a minute, and prints its id: a pick acts only once the menu's intro is
+# over, which takes longer on a busy machine.
+pick() {
+    local end=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$end" ]; do
+        xdotool mousemove --window "$1" "$2" $(($3 + bar)) click 1 || fail "could not click"
+        wait_for_window_sized "$4" "$5" 5 && return 0
     done
     return 1
 }
