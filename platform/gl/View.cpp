@@ -107,25 +107,10 @@ public:
     }
 
     // Draws the scene as it stands and shows it; off screen, it is drawn when it shows.
-    void Present() {
-        if (!mView || !isExposed() || !MakeCurrent(this)) {
-            mStale = true;
-            return;
-        }
-        Build();
-        Draw(0, PixelSize());
-        mContext->swapBuffers(this);
-    }
+    void Present() { Show(true); }
 
     // Shows the last picture again (or the scene as it stands when it is stale).
-    void Redraw() {
-        if (!mView || !isExposed() || !MakeCurrent(this))
-            return;
-        if (mStale)
-            Build();
-        Draw(0, PixelSize());
-        mContext->swapBuffers(this);
-    }
+    void Redraw() { Show(false); }
 
     void MarkStale() {
         mStale = true;
@@ -133,7 +118,7 @@ public:
     }
 
     QImage Snapshot() {
-        if (!mView || !MakeCurrent(handle() ? static_cast<QSurface*>(this) : SpareSurface()))
+        if (!mView || !MakeCurrent(AnySurface()))
             return {};
         if (mStale)
             Build();
@@ -155,7 +140,7 @@ public:
     void Release() {
         if (!mContext)
             return;
-        if (MakeCurrent(handle() ? static_cast<QSurface*>(this) : SpareSurface())) {
+        if (MakeCurrent(AnySurface())) {
             mRenderer.Release();
             mContext->doneCurrent();
         }
@@ -180,6 +165,20 @@ protected:
     }
 
 private:
+    void Show(bool rebuild) {
+        if (!mView || !isExposed() || !MakeCurrent(this)) {
+            mStale = mStale || rebuild;
+            return;
+        }
+        if (rebuild || mStale)
+            Build();
+        Draw(0, PixelSize());
+        mContext->swapBuffers(this);
+    }
+
+    // This window once it has a native one, else the shared spare surface.
+    QSurface* AnySurface() { return handle() ? static_cast<QSurface*>(this) : SpareSurface(); }
+
     QSize PixelSize() const {
         const qreal ratio = handle() ? devicePixelRatio() : 1.0;
         return {std::max(1, int(std::lround(mView->Width() * ratio))),
