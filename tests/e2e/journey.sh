@@ -74,6 +74,11 @@ hold() {
 # runs at a fraction of its 61.5 frames a second: fps is what the ship's last moves showed.
 fps=61.5
 
+# The seconds that $1 seconds of game time take at the frame rate last seen.
+wall_seconds() {
+    awk -v s="$1" -v f="$fps" 'BEGIN { printf "%d\n", s * 61.5 / f }'
+}
+
 # Presses and releases keys in one xdotool call, with no process start between them: $@ is a list
 # of "keydown KEY", "keyup KEY" and "sleep SECONDS" steps.
 keys() {
@@ -92,6 +97,14 @@ shots() {
     done
 }
 
+# The steps of $1 seconds of shots: as many as fit, and the rest of the time waited out.
+firing() {
+    local count
+    count=$(awk -v t="$1" 'BEGIN { printf "%d\n", t / 0.16 }')
+    [ "$count" -eq 0 ] || shots "$count"
+    awk -v t="$1" -v n="$count" 'BEGIN { printf "sleep %.3f\n", t - n * 0.16 }'
+}
+
 # Grabs part of the game window: $1 the file name, $2 "WxH+X+Y" in window coordinates below the
 # menu bar.
 grab() {
@@ -100,31 +113,37 @@ grab() {
         2>/dev/null
 }
 
-# The blobs in grab $1: pixels whose saturation passes the test $2 (ImageMagick options on the
-# saturation channel: "-threshold 40%" keeps strong colours, "-negate -threshold 60%" pale ones)
-# and whose brightness is above $3, after the morphology $4, of $5 pixels or more. Prints
-# "width height area x y" a line.
-blobs() {
-    # shellcheck disable=SC2086 # $2 and $4 are lists of options
-    convert "$work/$1.png" \
-        \( +clone -colorspace HSB -channel G -separate +channel $2 \) \
-        \( -clone 0 -colorspace HSB -channel B -separate +channel -threshold "$3" \) -delete 0 \
-        -compose multiply -composite -morphology $4 \
-        -define connected-components:verbose=true \
-        -define connected-components:area-threshold="$5" -connected-components 8 null: 2>/dev/null |
+# The blobs of a mask picture read as PNG on standard input: white pixels after the morphology $1,
+# in blobs of $2 pixels or more. Prints "width height area x y" a line.
+mask_blobs() {
+    # shellcheck disable=SC2086 # $1 is a list of options
+    convert png:- -morphology $1 -define connected-components:verbose=true \
+        -define connected-components:area-threshold="$2" -connected-components 8 null: 2>/dev/null |
         awk '$NF == "gray(255)" {
                  split($2, box, /[x+]/); split($3, centre, ",")
                  print box[1], box[2], $4, centre[1], centre[2]
              }'
 }
 
-# View pixels of the cubes in sight, "x y" a line: solid, nearly square blobs of strong colour in
-# the band where cubes appear (the ship rests below it; enemies are rings, which the erosion
-# removes).
+# The blobs in grab $1: pixels whose saturation passes the test $2 (ImageMagick options on the
+# saturation channel: "-threshold 40%" keeps strong colours) and whose brightness is above $3,
+# after the morphology $4, of $5 pixels or more. Prints "width height area x y" a line.
+blobs() {
+    # shellcheck disable=SC2086 # $2 is a list of options
+    convert "$work/$1.png" \
+        \( +clone -colorspace HSB -channel G -separate +channel $2 \) \
+        \( -clone 0 -colorspace HSB -channel B -separate +channel -threshold "$3" \) -delete 0 \
+        -compose multiply -composite png:- 2>/dev/null | mask_blobs "$4" "$5"
+}
+
+# View pixels of the cubes in sight, "x y" a line: solid blobs of strong colour of a cube's size
+# in the band where cubes appear (the ship rests below it; enemies are rings, which the erosion
+# removes). A cube spins about the upright: its blob keeps its height, about 22 pixels, and is from
+# half to just over its height wide, as its pale emblem turns past and is eroded away.
 cube_candidates() {
     grab cube-band 390x180+154+300 || return 0
     blobs cube-band "-threshold 40%" 25% "Erode Square:3" 60 |
-        awk '$1 >= 16 && $2 >= 16 && $1 <= 34 && $2 <= 34 && $1 - $2 <= 6 && $2 - $1 <= 6 {
+        awk '$2 >= 16 && $2 <= 30 && $1 >= $2 / 2 && $1 <= $2 + 6 {
                  printf "%.0f %.0f\n", $4 + 110, $5 + 220
              }'
 }
@@ -152,19 +171,31 @@ find_cube() {
     return 1
 }
 
-# True when one of the view pixels on input, "x y" a line, is within 6 pixels of ($1, $2).
+# True when one of the view pixels on input, "x y" a line, is within 10 pixels of ($1, $2): a
+# spinning cube's blob shifts by up to 8 as its emblem turns.
 near() {
     awk -v x="$1" -v y="$2" '{ dx = $1 - x; dy = $2 - y }
-        dx * dx + dy * dy <= 36 { near = 1 } END { exit !near }'
+        dx * dx + dy * dy <= 100 { near = 1 } END { exit !near }'
 }
 
-# Prints the view pixel of the ship when it is in play: the largest light grey blob of a ship's size
-# where the ship can be (its wings and body, joined by a small dilation, with the exhaust that may
-# join them below; stars and shots are too small, the top bar is out of the grab).
+# Prints the view pixel of the ship when it is in play: the largest blob of a ship's size where the
+# ship can be, of bright pixels that are pale (its hull) or of the light blue of its trim and its
+# shield, joined by a small dilation, with the exhaust that may join them below. Stars and shots
+# are too small, the top bar is out of the grab; a cube, solid, fills more of its box than the
+# ship's arrow (and the blue and the teal cube are of other hues). The shield's last seconds are
+# orange, like many enemies: the ship is not found then.
 find_ship() {
     grab ship-band 613x320+44+280 || return 1
-    blobs ship-band "-negate -threshold 60%" 55% "Dilate Square:2" 300 |
-        awk '$1 >= 20 && $2 >= 20 && $1 <= 55 && $2 <= 70 && $3 > best {
+    convert "$work/ship-band.png" \
+        \( -clone 0 -colorspace HSB -channel G -separate +channel -negate -threshold 60% \) \
+        \( -clone 0 -colorspace HSB -channel R -separate +channel -threshold 50% \) \
+        \( -clone 0 -colorspace HSB -channel R -separate +channel -threshold 59.7% -negate \) \
+        \( -clone 0 -colorspace HSB -channel B -separate +channel -threshold 55% \) -delete 0 \
+        \( -clone 1,2 -compose multiply -composite \) -delete 1,2 \
+        \( -clone 0,2 -compose lighten -composite \) -delete 0,2 \
+        -compose multiply -composite png:- 2>/dev/null |
+        mask_blobs "Dilate Square:2" 300 |
+        awk '$1 >= 20 && $2 >= 20 && $1 <= 55 && $2 <= 70 && $3 <= 0.75 * $1 * $2 && $3 > best {
                  best = $3; x = $4; y = $5 + 200
              }
              END { if (best) printf "%.0f %.0f\n", x, y; else exit 1 }'
@@ -209,13 +240,15 @@ fly_to() {
             printf "%.3f %s %.3f %s\n", (u < 0 ? -u : u) * 0.8 / 3 / f, u < 0 ? "Down" : "Up",
                 (gap > 0 ? gap : 0) / 4 / f, a < 0 ? "Left" : "Right"
         }')
+        # Firing all the way, to clear the enemies from the ship's path.
+        # shellcheck disable=SC2046 # the shots are steps
         if awk -v m="$moved" -v h="$held" 'BEGIN { exit !(m < h) }'; then
-            keys keydown "$upwards" keydown "$sideways" sleep "$moved" keyup "$sideways" \
-                sleep "$(awk -v m="$moved" -v h="$held" 'BEGIN { printf "%.3f", h - m }')" \
+            keys keydown "$upwards" keydown "$sideways" $(firing "$moved") keyup "$sideways" \
+                $(firing "$(awk -v m="$moved" -v h="$held" 'BEGIN { print h - m }')") \
                 keyup "$upwards"
         else
-            keys keydown "$sideways" keydown "$upwards" sleep "$held" keyup "$upwards" \
-                sleep "$(awk -v m="$moved" -v h="$held" 'BEGIN { printf "%.3f", m - h }')" \
+            keys keydown "$sideways" keydown "$upwards" $(firing "$held") keyup "$upwards" \
+                $(firing "$(awk -v m="$moved" -v h="$held" 'BEGIN { print m - h }')") \
                 keyup "$sideways"
         fi
         before=$ship
@@ -309,7 +342,7 @@ if start=$(find_ship); then
         }')
     fi
 fi
-echo "the game runs at $fps frames a second"
+echo "the game runs at $fps frames a second, $SECONDS s into the run"
 played=$((SECONDS + 120))
 spent=
 trips=0
@@ -317,7 +350,8 @@ trips=0
 # left, the shortcut gives three more, so that the two minutes are played out.
 while [ "$SECONDS" -lt "$played" ] || [ -z "$spent" ]; do
     # Points and lives are applied at once; it takes a cube of another kind to fill the slot.
-    [ "$SECONDS" -lt $((played + 180)) ] || fail "no bonus caught and spent in five minutes"
+    [ "$SECONDS" -lt $((played + $(wall_seconds 180))) ] ||
+        fail "no bonus caught and spent in two minutes and three of game time ($trips trips)"
     kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
     expect_only_windows "$game_sizes|$scene_sizes" "while playing the main game"
     scene=$(visible_windows | awk -v re="^($scene_sizes)\$" '$2 ~ re { print $1; exit }')
@@ -380,7 +414,9 @@ done
 # Space, which fires, also ends the game-over scene once its movie has stopped, so the scene may be
 # gone before the script sees it: the name entry ends the game too.
 until [ -n "$entry" ]; do
-    play_until "$scene_sizes|200x130" 150 1 up || fail "no game-over scene within 150 s"
+    limit=$(wall_seconds 150)
+    play_until "$scene_sizes|200x130" "$limit" 1 up ||
+        fail "no cut scene within $limit s ($fps frames a second)"
     if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 200x130 ]; then
         entry=$found
         scenes=$((scenes + 1))
@@ -411,7 +447,7 @@ score=$(sed -n 's:.*<Name>Tester</Name><Score>\([0-9]*\)</Score>.*:\1:p' "$score
 [ -n "$score" ] && [ "$score" -gt 0 ] || fail "the name is not in the list: $(cat "$scores")"
 [ "$(grep -o '<Name>Seed</Name>' "$scores" | wc -l)" -eq 9 ] || fail "seeds lost: $(cat "$scores")"
 grep -q '<Score>0</Score>' "$scores" && fail "the lowest score was not pushed out"
-echo "main game over with $score points"
+echo "main game over with $score points, $SECONDS s into the run"
 
 # The score cube stands right of the fighter: it shows the list.
 list=$(pick "$menu" 248 199 401 301)
@@ -429,8 +465,11 @@ screenshot 11-invader-game
 expect_only_windows "$game_sizes" "invader game"
 xdotool windowfocus --sync "$game" 2>/dev/null || true
 # A shot fired just as the game-over movie stops ends it, so the menu may come before the movie
-# is seen: either ends the game.
-play_until "$scene_sizes|$menu_sizes" 200 6 || fail "no invader game-over movie within 200 s"
+# is seen: either ends the game. It takes a minute or two at full speed; the game's time runs at
+# the frame rate, so the limit is three minutes of game time at the rate the main game showed.
+limit=$(wall_seconds 180)
+play_until "$scene_sizes|$menu_sizes" "$limit" 6 ||
+    fail "no invader game-over movie within $limit s ($fps frames a second)"
 import -window root "$work/12-invader-game-over.png" || fail "screenshot failed"
 if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 508x390 ]; then
     xdotool key Escape
@@ -443,7 +482,7 @@ expect_only_windows "$menu_sizes" "menu after the invader game"
 screenshot 13-menu-after-invaders
 best=$(tr '\r' '\n' <"$ini" | sed -n 's/^Invader=\([0-9]*\)$/\1/p')
 [ -n "$best" ] && [ "$best" -gt 0 ] || fail "no invader best score kept: $(tr '\r' '\n' <"$ini")"
-echo "invader game over with $best points"
+echo "invader game over with $best points, $SECONDS s into the run"
 
 # --- Exit ---
 xdotool windowfocus --sync "$menu" 2>/dev/null || true
