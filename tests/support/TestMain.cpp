@@ -15,8 +15,9 @@ extern "C" const char* __lsan_default_options() {
     return "suppressions=" KORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 
+// intercept_tls_get_addr=0: see KORVANE_TEST_ENV in tests/CMakeLists.txt.
 extern "C" const char* __asan_default_options() {
-    return "detect_leaks=1:detect_stack_use_after_return=0";
+    return "detect_leaks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __ubsan_default_options() {
