@@ -178,12 +178,15 @@ near() {
         dx * dx + dy * dy <= 100 { near = 1 } END { exit !near }'
 }
 
-# Prints the view pixel of the ship when it is in play: the largest blob of a ship's size where the
-# ship can be, of bright pixels that are pale (its hull) or of the light blue of its trim and its
-# shield, joined by a small dilation, with the exhaust that may join them below. Stars and shots
-# are too small, the top bar is out of the grab; a cube, solid, fills more of its box than the
-# ship's arrow (and the blue and the teal cube are of other hues). The shield's last seconds are
-# orange, like many enemies: the ship is not found then.
+# Prints the view pixel of the ship when it is in play: a blob of a ship's size where the ship can
+# be, of bright pixels that are pale (its hull) or of the light blue of its trim and its shield,
+# joined by a small dilation, with the exhaust that may join them below. Stars, shots and the
+# exhaust's puffs on their own are too small, the top bar is out of the grab; a cube, solid, fills
+# more of its box than the ship's arrow (and the blue and the teal cube are of other hues); the
+# part of a rock that the grab's bottom edge cuts off is not taken. The shield's last seconds are
+# orange, like many enemies: the ship is not found then. Of several such blobs (from level 5 on,
+# grey enemies are of a ship's size and colours) it takes the one nearest the view pixel ($1, $2),
+# where the ship is expected, or without one, nearest the row where the ship rests.
 find_ship() {
     grab ship-band 613x320+44+280 || return 1
     convert "$work/ship-band.png" \
@@ -195,10 +198,13 @@ find_ship() {
         \( -clone 0,2 -compose lighten -composite \) -delete 0,2 \
         -compose multiply -composite png:- 2>/dev/null |
         mask_blobs "Dilate Square:2" 300 |
-        awk '$1 >= 20 && $2 >= 20 && $1 <= 55 && $2 <= 70 && $3 <= 0.75 * $1 * $2 && $3 > best {
-                 best = $3; x = $4; y = $5 + 200
+        awk -v hx="${1:-}" -v hy="${2:-474}" '
+             $1 >= 20 && $2 >= 20 && $1 <= 55 && $2 <= 70 && $3 >= 450 && $3 <= 0.75 * $1 * $2 &&
+             $5 + $2 / 2 < 316 {
+                 dx = hx == "" ? 0 : $4 - hx; dy = $5 + 200 - hy; d = dx * dx + dy * dy
+                 if (!found || d < best) { found = 1; best = d; x = $4; y = $5 + 200 }
              }
-             END { if (best) printf "%.0f %.0f\n", x, y; else exit 1 }'
+             END { if (found) printf "%.0f %.0f\n", x, y; else exit 1 }'
 }
 
 # World units from the ship at view pixel "$1" (x y) to the view pixel ($2, $3): "across up".
@@ -213,9 +219,10 @@ units_to() {
 # across within the ship's reach catches the cube. Holds are timed by the frame rate the ship's
 # moves show. Fails (returns 1) when the ship is not in play or is not level within seven moves.
 fly_to() {
-    local ship before="" across up moved held sideways upwards level=""
+    local ship before="" across up moved held sideways upwards level="" expected=""
     for _ in 1 2 3 4 5 6 7; do
-        ship=$(find_ship) || { echo "  the ship is not in play"; return 1; }
+        # shellcheck disable=SC2086 # the expected place is two numbers
+        ship=$(find_ship $expected) || { echo "  the ship is not in play"; return 1; }
         if [ -n "$before" ]; then
             # The frame rate from the last move up or down, when it was long enough to tell.
             fps=$(awk -v b="${before#* }" -v a="${ship#* }" -v h="$held" -v f="$fps" 'BEGIN {
@@ -235,10 +242,13 @@ fly_to() {
         # Up or down most of the way to the cube's height, since the frame rate changes from one
         # move to the next and a move past the cube must be undone; across only to 30 units short
         # of it, which is safe to overshoot.
-        read -r held upwards moved sideways < <(awk -v a="$across" -v u="$up" -v f="$fps" 'BEGIN {
-            gap = (a < 0 ? -a : a) - 30
-            printf "%.3f %s %.3f %s\n", (u < 0 ? -u : u) * 0.8 / 3 / f, u < 0 ? "Down" : "Up",
-                (gap > 0 ? gap : 0) / 4 / f, a < 0 ? "Left" : "Right"
+        read -r held upwards moved sideways expected < <(awk -v a="$across" -v u="$up" \
+            -v f="$fps" -v s="$ship" 'BEGIN {
+            gap = (a < 0 ? -a : a) - 30; gap = gap > 0 ? gap : 0
+            split(s, p, " ")
+            printf "%.3f %s %.3f %s %.0f %.0f\n", (u < 0 ? -u : u) * 0.8 / 3 / f,
+                u < 0 ? "Down" : "Up", gap / 4 / f, a < 0 ? "Left" : "Right",
+                p[1] + (a < 0 ? -gap : gap) * 1.3008, p[2] - u * 0.8 * 1.3008
         }')
         # Firing all the way, to clear the enemies from the ship's path.
         # shellcheck disable=SC2046 # the shots are steps
