@@ -74,6 +74,16 @@ hold() {
 # runs at a fraction of its 61.5 frames a second: fps is what the ship's last moves showed.
 fps=61.5
 
+# The frame rate shown by a move of $1 view pixels at $2 units a frame in $3 seconds, between 5 and
+# 61.5; the last rate seen when the move was too short to tell (under 0.15 s or 9 units).
+rate_of_move() {
+    awk -v px="$1" -v speed="$2" -v t="$3" -v f="$fps" 'BEGIN {
+        units = (px < 0 ? -px : px) / 1.3008
+        if (t >= 0.15 && units >= 9) f = units / speed / t
+        printf "%.1f\n", (f < 5 ? 5 : (f > 61.5 ? 61.5 : f))
+    }'
+}
+
 # The seconds that $1 seconds of game time take at the frame rate last seen.
 wall_seconds() {
     awk -v s="$1" -v f="$fps" 'BEGIN { printf "%d\n", s * 61.5 / f }'
@@ -224,12 +234,8 @@ fly_to() {
         # shellcheck disable=SC2086 # the expected place is two numbers
         ship=$(find_ship $expected) || { echo "  the ship is not in play"; return 1; }
         if [ -n "$before" ]; then
-            # The frame rate from the last move up or down, when it was long enough to tell.
-            fps=$(awk -v b="${before#* }" -v a="${ship#* }" -v h="$held" -v f="$fps" 'BEGIN {
-                moved = (b > a ? b - a : a - b) / 1.3008
-                if (h >= 0.15 && moved >= 9) f = moved / 3 / h
-                printf "%.1f\n", (f < 5 ? 5 : (f > 61.5 ? 61.5 : f))
-            }')
+            # The frame rate from the last move up or down.
+            fps=$(rate_of_move $((${before#* } - ${ship#* })) 3 "$held")
         fi
         read -r across up < <(units_to "$ship" "$1" "$2")
         echo "  the ship at view pixel $ship, the cube $across units across and $up up," \
@@ -346,10 +352,7 @@ grab slot-empty 50x50+348+25 || fail "could not grab the first bonus slot"
 if start=$(find_ship); then
     keys keydown Left sleep 0.5 keyup Left
     if ship=$(find_ship); then
-        fps=$(awk -v b="${start% *}" -v a="${ship% *}" 'BEGIN {
-            f = (b - a) / 1.3008 / 4 / 0.5
-            printf "%.1f\n", (f < 5 ? 5 : (f > 61.5 ? 61.5 : f))
-        }')
+        fps=$(rate_of_move $((${start% *} - ${ship% *})) 4 0.5)
     fi
 fi
 echo "the game runs at $fps frames a second, $SECONDS s into the run"
