@@ -26,9 +26,9 @@ game_sizes='700x6[0-9][0-9]'
 scene_sizes='508x390'
 
 # Holds the arrows in turn, firing $3 shots at each turn (up to six), until a window of the size
-# pattern shows or the time runs out. In the main game few shots leave more enemies to lose the
-# ships to; in the invader game each invader shot down may drop a bomb on the ship below, so many
-# shots end it sooner. $4 is "up" when the ship first climbs to the top of its reach. It fails on
+# pattern shows or the time runs out. In the main game the enemies left unshot soon take the ships;
+# in the invader game each invader shot down may drop a bomb on the ship below, so many shots end
+# it sooner. $4 is "up" when the ship first climbs to the top of its reach. It fails on
 # any window but the game and the one awaited. Sets found to the id of the awaited window.
 found=
 play_until() {
@@ -74,12 +74,16 @@ hold() {
 # runs at a fraction of its 61.5 frames a second: fps is what the ship's last moves showed.
 fps=61.5
 
-# The frame rate shown by a move of $1 view pixels at $2 units a frame in $3 seconds, between 5 and
-# 61.5; the last rate seen when the move was too short to tell (under 0.15 s or 9 units).
+# The frame rate shown by a move of $1 view pixels at $2 units a frame in $3 seconds, up to 61.5;
+# the last rate seen when the move was too short to tell (under 0.15 s or 9 units). One move may
+# fall in a passing slowdown of the machine, and a rate taken too low makes the next move overshoot:
+# the rate falls by half at most from one move to the next, and never below 5.
 rate_of_move() {
     awk -v px="$1" -v speed="$2" -v t="$3" -v f="$fps" 'BEGIN {
         units = (px < 0 ? -px : px) / 1.3008
+        low = f / 2
         if (t >= 0.15 && units >= 9) f = units / speed / t
+        f = f < low ? low : f
         printf "%.1f\n", (f < 5 ? 5 : (f > 61.5 ? 61.5 : f))
     }'
 }
@@ -149,11 +153,12 @@ blobs() {
 # View pixels of the cubes in sight, "x y" a line: solid blobs of strong colour of a cube's size
 # in the band where cubes appear (the ship rests below it; enemies are rings, which the erosion
 # removes). A cube spins about the upright: its blob keeps its height, about 22 pixels, and is from
-# half to just over its height wide, as its pale emblem turns past and is eroded away.
+# half its height wide, as its pale emblem turns past and is eroded away, to one and a half times,
+# two faces side by side with the emblem kept (the yellow cube's is strong enough in colour).
 cube_candidates() {
     grab cube-band 390x180+154+300 || return 0
     blobs cube-band "-threshold 40%" 25% "Erode Square:3" 60 |
-        awk '$2 >= 16 && $2 <= 30 && $1 >= $2 / 2 && $1 <= $2 + 6 {
+        awk '$2 >= 16 && $2 <= 30 && $1 >= $2 / 2 && $1 <= $2 * 1.5 {
                  printf "%.0f %.0f\n", $4 + 110, $5 + 220
              }'
 }
@@ -233,8 +238,10 @@ fly_to() {
     for _ in 1 2 3 4 5 6 7; do
         # shellcheck disable=SC2086 # the expected place is two numbers
         ship=$(find_ship $expected) || { echo "  the ship is not in play"; return 1; }
-        if [ -n "$before" ]; then
-            # The frame rate from the last move up or down.
+        # The frame rate from the last move up or down, when the ship went the way it was sent
+        # and did not stop at the top or the bottom of its reach (view rows 234 and 474).
+        if [ -n "$before" ] && awk -v from="${before#* }" -v to="${ship#* }" -v way="$upwards" \
+            'BEGIN { exit !(way == "Up" ? to < from && to > 242 : to > from && to < 466) }'; then
             fps=$(rate_of_move $((${before#* } - ${ship#* })) 3 "$held")
         fi
         read -r across up < <(units_to "$ship" "$1" "$2")
@@ -398,6 +405,7 @@ while [ "$SECONDS" -lt "$played" ] || [ -z "$spent" ]; do
         else
             seen="the cube is gone (points, a life, or its time was up)"
         fi
+        find_ship >/dev/null || seen="$seen; the ship is not in play"
         echo "trip $trips to the cube at view pixel $cube," \
             "$((SECONDS - played + 120)) s into the game: $seen"
         if [ -n "$caught" ]; then
@@ -428,7 +436,7 @@ done
 # gone before the script sees it: the name entry ends the game too.
 until [ -n "$entry" ]; do
     limit=$(wall_seconds 150)
-    play_until "$scene_sizes|200x130" "$limit" 1 up ||
+    play_until "$scene_sizes|200x130" "$limit" 0 up ||
         fail "no cut scene within $limit s ($fps frames a second)"
     if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 200x130 ]; then
         entry=$found

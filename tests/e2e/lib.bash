@@ -22,6 +22,8 @@ start_program() {
 
 fail() {
     echo "FAILED: $*"
+    # What the screen showed when the run failed, beside the other screenshots.
+    import -window root "$work/failed.png" 2>/dev/null && echo "--- the screen: $work/failed.png"
     echo "--- program output ($work/output.log):"
     cat "$work/output.log"
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
