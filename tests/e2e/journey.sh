@@ -229,15 +229,27 @@ units_to() {
     }'
 }
 
+# The steps of Ctrl+P, which pauses the game and resumes it.
+pause_key='keydown ctrl keydown p keyup p keyup ctrl'
+
 # Flies the ship through the cube at view pixel ($1, $2): first level with it, seeing where the
 # ship is before each move, and then straight across it and on, firing, since any point of the way
 # across within the ship's reach catches the cube. Holds are timed by the frame rate the ship's
-# moves show. Fails (returns 1) when the ship is not in play or is not level within seven moves.
+# moves show. The game is paused while the script looks, so that the enemies do not close in
+# meanwhile; the cube's time runs on. Fails (returns 1) when the ship is not in play or is not
+# level within seven moves.
 fly_to() {
-    local ship before="" across up moved held sideways upwards level="" expected=""
+    local ship before="" across up moved held rest sideways upwards level="" expected=""
     for _ in 1 2 3 4 5 6 7; do
+        # shellcheck disable=SC2086 # the pause is steps
+        keys $pause_key
         # shellcheck disable=SC2086 # the expected place is two numbers
-        ship=$(find_ship $expected) || { echo "  the ship is not in play"; return 1; }
+        ship=$(find_ship $expected) || {
+            # shellcheck disable=SC2086 # the pause is steps
+            keys $pause_key
+            echo "  the ship is not in play"
+            return 1
+        }
         # The frame rate from the last move up or down, when the ship went the way it was sent
         # and did not stop at the top or the bottom of its reach (view rows 234 and 474).
         if [ -n "$before" ] && awk -v from="${before#* }" -v to="${ship#* }" -v way="$upwards" \
@@ -264,26 +276,26 @@ fly_to() {
                 p[1] + (a < 0 ? -gap : gap) * 1.3008, p[2] - u * 0.8 * 1.3008
         }')
         # Firing all the way, to clear the enemies from the ship's path.
-        # shellcheck disable=SC2046 # the shots are steps
+        rest=$(awk -v m="$moved" -v h="$held" 'BEGIN { print m < h ? h - m : m - h }')
+        # shellcheck disable=SC2046,SC2086 # the pause and the shots are steps
         if awk -v m="$moved" -v h="$held" 'BEGIN { exit !(m < h) }'; then
-            keys keydown "$upwards" keydown "$sideways" $(firing "$moved") keyup "$sideways" \
-                $(firing "$(awk -v m="$moved" -v h="$held" 'BEGIN { print h - m }')") \
-                keyup "$upwards"
+            keys $pause_key keydown "$upwards" keydown "$sideways" $(firing "$moved") \
+                keyup "$sideways" $(firing "$rest") keyup "$upwards"
         else
-            keys keydown "$sideways" keydown "$upwards" $(firing "$held") keyup "$upwards" \
-                $(firing "$(awk -v m="$moved" -v h="$held" 'BEGIN { print m - h }')") \
-                keyup "$sideways"
+            keys $pause_key keydown "$sideways" keydown "$upwards" $(firing "$held") \
+                keyup "$upwards" $(firing "$rest") keyup "$sideways"
         fi
         before=$ship
     done
     [ -n "$level" ] || return 1
-    # Across to 40 units past the cube, with time to spare for slower frames, firing on the way.
+    # Across to 40 units past the cube, with time to spare for slower frames, firing on the way;
+    # the game is still paused from the last look.
     sideways=$(awk -v a="$across" 'BEGIN { print a < 0 ? "Left" : "Right" }')
     moved=$(awk -v a="$across" -v f="$fps" 'BEGIN {
         printf "%d\n", ((a < 0 ? -a : a) + 40) / 4 / f * 1.5 / 0.16 + 1
     }')
-    # shellcheck disable=SC2046 # the shots are steps
-    keys keydown "$sideways" $(shots "$moved") keyup "$sideways"
+    # shellcheck disable=SC2046,SC2086 # the pause and the shots are steps
+    keys $pause_key keydown "$sideways" $(shots "$moved") keyup "$sideways"
 }
 
 # True when the heads-up display shows two spare ships or more: each covers about 3 % of its corner
@@ -318,6 +330,22 @@ skip_scene() {
         sleep 0.1
     done
     expect_only_windows "$game_sizes" "after a cut scene"
+}
+
+# True when the game stands still: two looks at the field half a second apart are the same, where
+# a running game moves its enemies and its stars' twinkle every frame.
+game_paused() {
+    grab still-1 613x320+44+280 && sleep 0.5 && grab still-2 613x320+44+280 &&
+        [ "$(differing still-1 still-2 1%)" = 0 ]
+}
+
+# Waits up to $1 seconds for the ship to be in play.
+wait_for_ship() {
+    local end=$((SECONDS + $1))
+    until find_ship >/dev/null; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.3
+    done
 }
 
 # Flies at the bottom of the field from one side to the other and back, firing.
@@ -382,8 +410,16 @@ while [ "$SECONDS" -lt "$played" ] || [ -z "$spent" ]; do
     fi
     spare_ships_shown || more_ships
     if [ -z "$spent" ] && cube=$(find_cube); then
+        # The cube stays where it is while a lost ship comes back, at the bottom, four seconds later.
+        wait_for_ship 6 || continue
         trips=$((trips + 1))
-        fly_to $cube || sleep 1 # a lost ship comes back four seconds later
+        fly_to $cube
+        # A scene that came between the trip's pause and its resume resumed the game itself.
+        if game_paused; then
+            echo "  the game was left paused: resumed"
+            # shellcheck disable=SC2086 # the pause is steps
+            keys $pause_key
+        fi
         grab "trip-$trips" 700x600+0+0
         # The slot is drawn a frame or two after the catch; frames are long on a busy machine.
         caught=
