@@ -26,20 +26,21 @@ game_sizes='700x6[0-9][0-9]'
 scene_sizes='508x390'
 
 # Holds the arrows in turn, firing $3 shots at each turn (up to six), until a window of the size
-# pattern shows or the time runs out. In the main game the enemies left unshot soon take the ships;
-# in the invader game each invader shot down may drop a bomb on the ship below, so many shots end
-# it sooner. $4 is "up" when the ship first climbs to the top of its reach. It fails on
+# pattern shows or the time runs out. In the main game the enemies left unshot soon take the ships.
+# $4 is "up" when the ship first climbs to the top of its reach, "still" when it does not move: in
+# the invader game each invader shot down may drop a bomb, which steers towards the ship but more
+# slowly than the ship moves, so a ship that stands still firing ends the game sooner. It fails on
 # any window but the game and the one awaited. Sets found to the id of the awaited window.
 found=
 play_until() {
-    local until=$1 seconds=$2 shots=$3 climb=${4:-}
+    local until=$1 seconds=$2 shots=$3 how=${4:-}
     local end=$((SECONDS + seconds))
-    if [ "$climb" = up ]; then
+    if [ "$how" = up ]; then
         hold Up 2
     fi
     while [ "$SECONDS" -lt "$end" ]; do
         for key in Left Right; do
-            xdotool keydown "$key"
+            [ "$how" = still ] || xdotool keydown "$key"
             for check in 1 2 3 4 5 6; do
                 # shellcheck disable=SC2046 # the shot is steps
                 [ "$check" -gt "$shots" ] || keys $(shots 1)
@@ -523,9 +524,9 @@ expect_only_windows "$game_sizes" "invader game"
 xdotool windowfocus --sync "$game" 2>/dev/null || true
 # A shot fired just as the game-over movie stops ends it, so the menu may come before the movie
 # is seen: either ends the game. It takes a minute or two at full speed; the game's time runs at
-# the frame rate, so the limit is three minutes of game time at the rate the main game showed.
-limit=$(wall_seconds 180)
-play_until "$scene_sizes|$menu_sizes" "$limit" 6 ||
+# the frame rate, so the limit is four minutes of game time at the rate the main game showed.
+limit=$(wall_seconds 240)
+play_until "$scene_sizes|$menu_sizes" "$limit" 6 still ||
     fail "no invader game-over movie within $limit s ($fps frames a second)"
 import -window root "$work/12-invader-game-over.png" || fail "screenshot failed"
 if [ "$(xdotool getwindowgeometry "$found" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 508x390 ]; then
