@@ -233,6 +233,12 @@ units_to() {
 # The steps of Ctrl+P, which pauses the game and resumes it.
 pause_key='keydown ctrl keydown p keyup p keyup ctrl'
 
+# Pauses the game, or resumes it.
+toggle_pause() {
+    # shellcheck disable=SC2086 # the pause is steps
+    keys $pause_key
+}
+
 # Flies the ship through the cube at view pixel ($1, $2): first level with it, seeing where the
 # ship is before each move, and then straight across it and on, firing, since any point of the way
 # across within the ship's reach catches the cube. Holds are timed by the frame rate the ship's
@@ -240,14 +246,13 @@ pause_key='keydown ctrl keydown p keyup p keyup ctrl'
 # meanwhile; the cube's time runs on. Fails (returns 1) when the ship is not in play or is not
 # level within seven moves.
 fly_to() {
-    local ship before="" across up moved held rest sideways upwards level="" expected=""
+    local ship before="" across up moved held sideways upwards first short last rest level=""
+    local expected=""
     for _ in 1 2 3 4 5 6 7; do
-        # shellcheck disable=SC2086 # the pause is steps
-        keys $pause_key
+        toggle_pause
         # shellcheck disable=SC2086 # the expected place is two numbers
         ship=$(find_ship $expected) || {
-            # shellcheck disable=SC2086 # the pause is steps
-            keys $pause_key
+            toggle_pause
             echo "  the ship is not in play"
             return 1
         }
@@ -268,24 +273,23 @@ fly_to() {
         # Up or down most of the way to the cube's height, since the frame rate changes from one
         # move to the next and a move past the cube must be undone; across only to 30 units short
         # of it, which is safe to overshoot.
-        read -r held upwards moved sideways expected < <(awk -v a="$across" -v u="$up" \
+        # Both keys go down together; the one held for less time (first, for short seconds) comes
+        # up before the other (last, rest seconds later).
+        read -r held upwards expected first short last rest < <(awk -v a="$across" -v u="$up" \
             -v f="$fps" -v s="$ship" 'BEGIN {
             gap = (a < 0 ? -a : a) - 30; gap = gap > 0 ? gap : 0
             split(s, p, " ")
-            printf "%.3f %s %.3f %s %.0f %.0f\n", (u < 0 ? -u : u) * 0.8 / 3 / f,
-                u < 0 ? "Down" : "Up", gap / 4 / f, a < 0 ? "Left" : "Right",
+            held = (u < 0 ? -u : u) * 0.8 / 3 / f; upwards = u < 0 ? "Down" : "Up"
+            moved = gap / 4 / f; sideways = a < 0 ? "Left" : "Right"
+            printf "%.3f %s %.0f %.0f ", held, upwards,
                 p[1] + (a < 0 ? -gap : gap) * 1.3008, p[2] - u * 0.8 * 1.3008
+            if (moved < held) printf "%s %.3f %s %.3f\n", sideways, moved, upwards, held - moved
+            else printf "%s %.3f %s %.3f\n", upwards, held, sideways, moved - held
         }')
         # Firing all the way, to clear the enemies from the ship's path.
-        rest=$(awk -v m="$moved" -v h="$held" 'BEGIN { print m < h ? h - m : m - h }')
         # shellcheck disable=SC2046,SC2086 # the pause and the shots are steps
-        if awk -v m="$moved" -v h="$held" 'BEGIN { exit !(m < h) }'; then
-            keys $pause_key keydown "$upwards" keydown "$sideways" $(firing "$moved") \
-                keyup "$sideways" $(firing "$rest") keyup "$upwards"
-        else
-            keys $pause_key keydown "$sideways" keydown "$upwards" $(firing "$held") \
-                keyup "$upwards" $(firing "$rest") keyup "$sideways"
-        fi
+        keys $pause_key keydown "$last" keydown "$first" $(firing "$short") keyup "$first" \
+            $(firing "$rest") keyup "$last"
         before=$ship
     done
     [ -n "$level" ] || return 1
@@ -418,8 +422,7 @@ while [ "$SECONDS" -lt "$played" ] || [ -z "$spent" ]; do
         # A scene that came between the trip's pause and its resume resumed the game itself.
         if game_paused; then
             echo "  the game was left paused: resumed"
-            # shellcheck disable=SC2086 # the pause is steps
-            keys $pause_key
+            toggle_pause
         fi
         grab "trip-$trips" 700x600+0+0
         # The slot is drawn a frame or two after the catch; frames are long on a busy machine.
