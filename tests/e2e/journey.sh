@@ -275,16 +275,16 @@ fly_to() {
         # of it, which is safe to overshoot.
         # Both keys go down together; the one held for less time (first, for short seconds) comes
         # up before the other (last, rest seconds later).
-        read -r held upwards expected first short last rest < <(awk -v a="$across" -v u="$up" \
+        read -r held upwards first short last rest expected < <(awk -v a="$across" -v u="$up" \
             -v f="$fps" -v s="$ship" 'BEGIN {
             gap = (a < 0 ? -a : a) - 30; gap = gap > 0 ? gap : 0
             split(s, p, " ")
             held = (u < 0 ? -u : u) * 0.8 / 3 / f; upwards = u < 0 ? "Down" : "Up"
             moved = gap / 4 / f; sideways = a < 0 ? "Left" : "Right"
-            printf "%.3f %s %.0f %.0f ", held, upwards,
-                p[1] + (a < 0 ? -gap : gap) * 1.3008, p[2] - u * 0.8 * 1.3008
-            if (moved < held) printf "%s %.3f %s %.3f\n", sideways, moved, upwards, held - moved
-            else printf "%s %.3f %s %.3f\n", upwards, held, sideways, moved - held
+            printf "%.3f %s ", held, upwards
+            if (moved < held) printf "%s %.3f %s %.3f ", sideways, moved, upwards, held - moved
+            else printf "%s %.3f %s %.3f ", upwards, held, sideways, moved - held
+            printf "%.0f %.0f\n", p[1] + (a < 0 ? -gap : gap) * 1.3008, p[2] - u * 0.8 * 1.3008
         }')
         # Firing all the way, to clear the enemies from the ship's path.
         # shellcheck disable=SC2046,SC2086 # the pause and the shots are steps
