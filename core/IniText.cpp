@@ -19,6 +19,17 @@ QString WithCRs(QString text) {
 QString Header(const QString& section) {
     return u'[' + section + u']';
 }
+
+// Where the section's header starts: the first "[section]" that a CR follows, or one that ends a
+// hand-edited file without its last line break. The reader and the writer take the same one, so
+// that a value written is always read back.
+qsizetype FindHeader(const QString& text, const QString& section) {
+    const QString header = Header(section);
+    const qsizetype found = text.indexOf(header + CR, 0, Qt::CaseInsensitive);
+    if (found >= 0)
+        return found;
+    return text.endsWith(header, Qt::CaseInsensitive) ? text.size() - header.size() : -1;
+}
 QString KeyLine(const QString& key, const QString& value) {
     return key + u'=' + value + CR;
 }
@@ -41,7 +52,7 @@ QString Terminated(const QString& text) {
 QString Read(const QString& text, const QString& section, const QString& key) {
     if (LineFeedsOnly(text))
         return Read(WithCRs(text), section, key);
-    const qsizetype header = text.indexOf(Header(section) + CR, 0, Qt::CaseInsensitive);
+    const qsizetype header = FindHeader(text, section);
     if (header < 0)
         return {};
     const QString rest = text.mid(header + 1);
@@ -56,7 +67,7 @@ QString Write(const QString& text, const QString& section, const QString& key,
               const QString& value) {
     if (LineFeedsOnly(text))
         return Write(WithCRs(text), section, key, value).replace(CR, LF);
-    const qsizetype header = text.indexOf(Header(section), 0, Qt::CaseInsensitive);
+    const qsizetype header = FindHeader(text, section);
     if (header < 0)
         return Terminated(text) + Header(section) + CR + KeyLine(key, value);
 

@@ -12,7 +12,9 @@ QString TextInputStream::Decode(const QByteArray& bytes) {
 }
 
 QString TextInputStream::Decode(const QByteArray& bytes, TextEncoding& encoding) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the very end is an error, not held back for more bytes
+    // that never come, so such a file reads as Latin-1 with its last byte.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError()) {
         encoding = TextEncoding::Latin1;

@@ -543,7 +543,8 @@ bool SceneRenderer::Prepare(QOpenGLContext& context) {
     if (!SetUpGroup(gl, *mGroup))
         return false;
     if (mContext != &context) {
-        // A new context (first draw, or the widget moved): the old objects went with the old one.
+        // A new context (the first draw, or the view made its context anew): the old objects
+        // went with the old one.
         mContext = &context;
         gl.glGenVertexArrays(1, &mMeshVao);
         gl.glGenVertexArrays(1, &mSpriteVao);

@@ -131,19 +131,22 @@ public:
         return picture;
     }
 
+    // Waits until the GPU has done everything asked of this view's context so far.
     void Finish() {
-        if (mContext && QOpenGLContext::currentContext() == mContext.get())
+        if (mContext && MakeCurrent(AnySurface()))
             mContext->functions()->glFinish();
     }
 
-    // Frees the renderer's objects and the context; a later Update makes them anew.
+    // Frees the renderer's objects and the context; a later Update makes them anew. Where the
+    // context cannot be made current, the objects are forgotten all the same: they go with it,
+    // and a context made later (maybe at the same address) must not take their names for its own.
     void Release() {
         if (!mContext)
             return;
-        if (MakeCurrent(AnySurface())) {
-            mRenderer.Release();
+        const bool current = MakeCurrent(AnySurface());
+        mRenderer.Release(); // deletes the objects only while their context is current
+        if (current)
             mContext->doneCurrent();
-        }
         mContext.reset();
         mStale = true;
     }
@@ -154,7 +157,9 @@ protected:
             Dispatch([this] { Redraw(); });
     }
 
-    void resizeEvent(QResizeEvent*) override { mStale = true; }
+    // A new size needs a new projection: drawn at once, so that a paused game does not keep a
+    // picture scaled for the old size.
+    void resizeEvent(QResizeEvent*) override { MarkStale(); }
 
     bool event(QEvent* event) override {
         if (event->type() == QEvent::UpdateRequest) {

@@ -59,11 +59,12 @@ QDomDocument ParseOrRaise(const QString& text) {
                                .arg(line)
                                .arg(column)
                                .arg(message));
-    // The declaration arrives as a processing instruction; it is not part of the content.
+    // The declaration arrives as a processing instruction; it is not part of the content, and
+    // neither are the other instructions beside the root. They are dropped: the parser takes
+    // some (such as "<?$?>") that it refuses once they are written back.
     for (QDomNode child = document.firstChild(); !child.isNull();) {
         const QDomNode next = child.nextSibling();
-        if (child.isProcessingInstruction() && child.toProcessingInstruction().target().compare(
-                                                   QLatin1String("xml"), Qt::CaseInsensitive) == 0)
+        if (child.isProcessingInstruction())
             document.removeChild(child);
         child = next;
     }
@@ -128,7 +129,18 @@ QString XmlNode::Value() const {
 void XmlNode::SetValue(const QString& text) {
     if (!HoldsText(mNode))
         throw XmlException(QStringLiteral("The value of %1 cannot be set").arg(Name()));
-    mNode.setNodeValue(WithoutInvalidCharacters(text));
+    const QString value = WithoutInvalidCharacters(text);
+    if (mNode.isCDATASection() && value.contains(QLatin1String("]]>"))) {
+        // A CDATA section is written out as it stands, and "]]>" would end it early: the value
+        // goes into a plain text node, which is escaped, in the section's place.
+        const QDomText plain = mDocument.createTextNode(value);
+        QDomNode parent = mNode.parentNode();
+        if (!parent.isNull())
+            parent.replaceChild(plain, mNode);
+        mNode = plain;
+        return;
+    }
+    mNode.setNodeValue(value);
 }
 
 Ref<XmlNode> XmlNode::AppendChild(const Ref<XmlNode>& child) {

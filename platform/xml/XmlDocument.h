@@ -26,7 +26,8 @@ public:
     QString Name() const;
     // The text of a text node; "" for an element or the document.
     QString Value() const;
-    // Text nodes only; raises XmlException on an element or the document.
+    // Text nodes only; raises XmlException on an element or the document. A CDATA section given
+    // a value that holds "]]>" becomes a plain text node in its place.
     void SetValue(const QString& text);
 
     bool IsElement() const { return mNode.isElement(); }
@@ -45,7 +46,8 @@ protected:
 };
 
 // An XML document. Whitespace-only text between elements is dropped after every parse, so
-// children are reached by position. ToString writes no declaration and no line breaks or
+// children are reached by position, and so are the declaration and any other processing
+// instruction beside the root element. ToString writes no declaration and no line breaks or
 // indentation; text is escaped.
 class XmlDocument final : public XmlNode {
 public:

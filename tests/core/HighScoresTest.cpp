@@ -157,6 +157,46 @@ TEST_F(Store, ADamagedFileIsSetAsideAndTheNextSaveWritesAGoodOne) {
     EXPECT_FALSE(folders.ReadData("Korvane/HighScores.xml").isEmpty());
 }
 
+TEST_F(Store, AHandEditedListThatLoadsStaysLoadableAfterTheNextScore) {
+    const QString entry = "<List><Name>%1</Name><Score>%2</Score><Date>D</Date></List>";
+    const auto list = [&](const QString& first, const QString& second) {
+        QString text = "<HighScores>" + entry.arg(first).arg(900) + entry.arg(second).arg(800);
+        for (int i = 2; i < 10; ++i)
+            text += entry.arg(QStringLiteral("P%1").arg(i)).arg(800 - 50 * i);
+        return text + "</HighScores>";
+    };
+    const struct {
+        const char* name;
+        QString text;
+        QString firstName;  // entry 0's name as loaded, which moves to entry 1
+        QString secondName; // entry 1's, which moves to entry 2
+    } cases[] = {
+        // The name that ends a CDATA section, moved into one.
+        {"a CDATA name under one holding ]]>", list("]]&gt;", "<![CDATA[Unknown]]>"), "]]>",
+         "Unknown"},
+        {"a CDATA name holding markup", list("<![CDATA[<b>&amp;]]>", "B"), "<b>&amp;", "B"},
+        // The parser takes this instruction but refuses it as it would be written back.
+        {"an odd instruction before the list", "<?$?>" + list("A", "B"), "A", "B"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(folders.GamePath() + "/HighScores.xml.bad");
+        folders.WriteData("Korvane/HighScores.xml", c.text.toUtf8());
+        Module1::GetHighScores();
+        ASSERT_EQ(FieldOf(*Module1::myhighScores, 0, 0), c.firstName) << c.name << ": loaded";
+
+        HighScores::Enter(*Module1::myhighScores, 0, "Top", 1000, "D");
+        Module1::SaveHighScores();
+        Module1::myhighScores.Reset();
+        Module1::GetHighScores();
+        EXPECT_FALSE(folders.DataExists("Korvane/HighScores.xml.bad")) << c.name << ": set aside";
+        EXPECT_EQ(FieldOf(*Module1::myhighScores, 0, 0), "Top") << c.name;
+        EXPECT_EQ(FieldOf(*Module1::myhighScores, 1, 0), c.firstName) << c.name;
+        EXPECT_EQ(FieldOf(*Module1::myhighScores, 2, 0), c.secondName) << c.name;
+        EXPECT_EQ(FieldOf(*Module1::myhighScores, 9, 1), "400") << c.name << ": the last moved out";
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Store, AListFileThatCannotBeCreatedIsReportedAndTheInvaderScoreStillStored) {
     Module1::GetHighScores();
     QDir().mkpath(folders.GamePath() + "/HighScores.xml"); // a folder in the file's place

@@ -60,6 +60,37 @@ TEST_F(IniFile, AMissingFileThatCannotBeCreatedRaisesNilObject) {
                  platform::NilObjectException);
 }
 
+TEST_F(IniFile, AValueSetInAHandEditedOrDamagedFileReadsBackAndNoByteIsLost) {
+    // Each file is given Gamma = 90 in Options; the file's other bytes stay as they were.
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray expected;
+        QString gameName; // what Name in Game reads, before and after
+    } cases[] = {
+        // A header with a blank behind it is no header, for the writer as for the reader.
+        {"a blank behind the header", "[Options] \rGamma=70\r",
+         "[Options] \rGamma=70\r[Options]\rGamma=90\r", ""},
+        {"a header with text behind it", "[options]0", "[options]0\r[Options]\rGamma=90\r", ""},
+        // Not UTF-8 as a whole, though only its last byte tells: read as Latin-1.
+        {"Latin-1 with its last byte outside ASCII", "[Options]\rGamma=70\r[Game]\rName=Zo\xEB",
+         "[Options]\rGamma=90\r[Game]\rName=Zo\xEB", QStringLiteral(u"Zo\u00EB")},
+        {"a lone lead byte", "\xC3", "\xC3\r[Options]\rGamma=90\r", ""},
+    };
+    for (const auto& c : cases) {
+        TempUserFolders::Write(path, c.file);
+        QString value;
+        ini.GetPreference("Game", "Name", value);
+        EXPECT_EQ(value, c.gameName) << c.name << ": before";
+        ini.SetPreference("Options", "Gamma", "90");
+        EXPECT_EQ(Bytes(), c.expected) << c.name;
+        EXPECT_EQ(ini.GetPreference("Options", "Gamma", value), 2) << c.name;
+        EXPECT_EQ(value, "90") << c.name;
+        ini.GetPreference("Game", "Name", value);
+        EXPECT_EQ(value, c.gameName) << c.name << ": after";
+    }
+}
+
 TEST(LegacyFolder, CopiedOnlyWhenTheDataFolderHasNone) {
     struct Case {
         const char* name;

@@ -23,7 +23,7 @@
 namespace gl_test {
 
 // As the runtime sets up the real program, before the test main makes the application: one
-// share group for every GL widget, OpenGL 3.3 core with a depth buffer.
+// share group for every view's context, OpenGL 3.3 core with a depth buffer.
 inline const bool kOpenGLConfigured = [] {
     platform::ConfigureOpenGL();
     return true;

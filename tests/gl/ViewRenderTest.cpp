@@ -493,8 +493,34 @@ TEST_F(ViewRender, AHiddenViewSkipsGLAndDrawsWhenItShows) {
     EXPECT_EQ(hidden.view.UpdateCount(), 1);
     ASSERT_TRUE(gl_test::ShowAndWait(hidden));
     QCoreApplication::processEvents();
+    // Showing draws a frame of its own, without the game's next Update (a snapshot draws the
+    // kept list itself and counts no frame, so it could not tell).
+    EXPECT_GT(TotalRenderCounters().frames, frames) << "the show drew nothing";
+    EXPECT_EQ(hidden.view.UpdateCount(), 1);
     EXPECT_TRUE(Near(At(hidden.view.Snapshot(), 100, 75), {255, 255, 255}, 2));
     hidden.Close();
+}
+
+TEST_F(ViewRender, AResizedViewDrawsAnewWithoutWaitingForAnUpdate) {
+    // As in a paused game: nothing calls Update after the resize.
+    SceneWindow paused(300);
+    auto cube = paused.Add(CubeMesh(10, {1, 1, 1, 1}));
+    cube->Unlit(true);
+    ASSERT_TRUE(gl_test::ShowAndWait(paused));
+    paused.view.Update();
+    QCoreApplication::processEvents();
+    const std::int64_t frames = TotalRenderCounters().frames;
+    const int updates = paused.view.UpdateCount();
+    // Smaller: the X server exposes nothing of a window that shrinks.
+    paused.view.SetWidth(160);
+    paused.view.SetHeight(120);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TotalRenderCounters().frames > frames; }, 5000))
+        << "not drawn at the new size";
+    EXPECT_EQ(paused.view.UpdateCount(), updates);
+    const QImage shot = paused.view.Snapshot();
+    ASSERT_EQ(shot.size(), QSize(160, 120));
+    EXPECT_TRUE(Near(At(shot, 80, 60), {255, 255, 255}, 2)) << "the cube at the new centre";
+    paused.Close();
 }
 
 TEST_F(ViewRender, ARendererFreeViewCanBeForcedAndStillPicks) {

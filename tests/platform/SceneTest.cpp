@@ -573,7 +573,7 @@ TEST_F(ScenePicking, PicturesArePickedOnTheirQuad) {
 
 TEST_F(ScenePicking, ARendererFreeViewCountsItsUpdatesAndShowsItsSky) {
     View& view = w->view;
-    ASSERT_TRUE(view.RendererFree()) << "the offscreen platform has no OpenGL widget";
+    ASSERT_TRUE(view.RendererFree()) << "the offscreen platform has no OpenGL surface";
     int hooked = 0;
     View::SetUpdateHook([&](View& v) {
         EXPECT_EQ(&v, &view);
