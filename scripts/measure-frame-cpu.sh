@@ -42,9 +42,11 @@ done
 export DISPLAY=":$(head -n 1 "$out/display")"
 export LP_NUM_THREADS=1 LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
-# The end-to-end scripts' steps for Korvane: a private home (in $work) and its windows ($pid).
+# The end-to-end scripts' steps for Korvane: a private home (in $work), its windows ($pid), and
+# on a failed step the screen in $work/failed.png.
 source "$here/../tests/e2e/lib.bash" "$exe"
-trap 'stop_program; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_program; kill "$xvfb" 2>/dev/null
+      rm -rf "$work/data" "$work/config" "$work/runtime"; rmdir "$work" 2>/dev/null' EXIT
 
 stop_program() {
     [ -n "$pid" ] || return 0
@@ -64,8 +66,8 @@ stop_program() {
 measure() {
     local name=$1 setup=$2 player=$3
     shift 3
-    FRAME_COUNTER_LOG="$out/$name.frames" LD_PRELOAD="$out/frame-counter.so" "$@" \
-        >"$out/$name.log" 2>&1 &
+    output=$out/$name.log
+    FRAME_COUNTER_LOG="$out/$name.frames" LD_PRELOAD="$out/frame-counter.so" "$@" >"$output" 2>&1 &
     pid=$!
     if ! "$setup"; then
         import -window root "$out/$name.png" 2>/dev/null
@@ -132,25 +134,18 @@ idle() {
     done
 }
 
-# Korvane, sound and music off and the arrival movie not asked for: the splash skipped, then the
-# main game started from the menu with Ctrl+N, or the menu left with the pointer off its scene.
+# Korvane, with a returning player's quiet preferences: the splash skipped, then the main game
+# started from the menu with Ctrl+N, or the menu left with the pointer off its scene.
 korvane_menu() {
-    local splash
-    splash=$(wait_for_window_sized 500 375) || return 1
-    xdotool key --window "$splash" Escape 2>/dev/null || xdotool key Escape
-    menu=$(wait_for_window_sized 500 '4[0-9][0-9]') || return 1
+    to_menu korvane
     xdotool mousemove 1279 1023
 }
 korvane_game() {
-    korvane_menu || return 1
-    sleep 3 # the menu's intro
-    xdotool windowfocus --sync "$menu" 2>/dev/null
-    xdotool key --clearmodifiers ctrl+n
-    local game
-    game=$(wait_for_window_sized 700 '6[0-9][0-9]') || return 1
-    xdotool windowfocus --sync "$game" 2>/dev/null
+    to_menu korvane
+    new_game korvane
     sleep 1
 }
+
 # Critical Mass: "New Game" picked in its menu. Chromium B.S.U.: its first item, "new game".
 critter_game() {
     local window
@@ -172,9 +167,7 @@ bsu_game() {
     sleep 2
 }
 
-mkdir -p "$XDG_DATA_HOME/Korvane"
-printf '[Game]\rUseArrivalMovie=0\rPlayedBefore=1\r[Options]\rUseSounds=0\rUseMusic=0\r' \
-    >"$XDG_DATA_HOME/Korvane/Korvane.ini"
+quiet_preferences
 if [ "$mode" = menu ]; then
     measure korvane korvane_menu idle "$exe"
 else

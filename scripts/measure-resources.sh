@@ -17,9 +17,7 @@ window=${2:-10}
 # The end-to-end scripts' steps: a private home, starting the program, finding its windows.
 source "$(dirname "$0")/../tests/e2e/lib.bash" "$exe"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$XDG_DATA_HOME/Korvane"
-printf '[Game]\rUseArrivalMovie=0\rPlayedBefore=1\r[Options]\rUseSounds=0\rUseMusic=0\r' \
-    >"$XDG_DATA_HOME/Korvane/Korvane.ini"
+quiet_preferences
 
 hz=$(getconf CLK_TCK)
 # User plus system time of the whole process, in clock ticks. The name field may hold blanks, so
@@ -61,15 +59,8 @@ idle() {
     sleep "$window"
 }
 
-start_program
-splash=$(wait_for_window_sized 500 375) || fail "no splash"
-xdotool key --window "$splash" Escape 2>/dev/null || xdotool key Escape
-menu=$(wait_for_window_sized 500 '4[0-9][0-9]') || fail "no main menu"
-sleep 3 # the intro
-xdotool windowfocus --sync "$menu" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+n
-game=$(wait_for_window_sized 700 '6[0-9][0-9]') || fail "New Game did not open the game window"
-xdotool windowfocus --sync "$game" 2>/dev/null || true
+start_to_menu "start"
+new_game "new game"
 sleep 2 # the first frames and the start-up of the renderer
 
 playing=$(cpu_rate play)

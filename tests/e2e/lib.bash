@@ -14,18 +14,27 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 pid=
+# Where the program's output goes; a script that runs several programs names one for each.
+output=$work/output.log
 
 start_program() {
-    "$exe" >"$work/output.log" 2>&1 &
+    "$exe" >"$output" 2>&1 &
     pid=$!
+}
+
+# A returning player's preferences: the arrival movie, the sounds and the music off.
+quiet_preferences() {
+    mkdir -p "$XDG_DATA_HOME/Korvane"
+    printf '[Game]\rUseArrivalMovie=0\rPlayedBefore=1\r[Options]\rUseSounds=0\rUseMusic=0\r' \
+        >"$XDG_DATA_HOME/Korvane/Korvane.ini"
 }
 
 fail() {
     echo "FAILED: $*"
     # What the screen showed when the run failed, beside the other screenshots.
     import -window root "$work/failed.png" 2>/dev/null && echo "--- the screen: $work/failed.png"
-    echo "--- program output ($work/output.log):"
-    cat "$work/output.log"
+    echo "--- program output ($output):"
+    cat "$output"
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     exit 1
 }
@@ -60,6 +69,11 @@ menu=
 bar=
 start_to_menu() {
     start_program
+    to_menu "$1"
+}
+
+# The same for a program already started.
+to_menu() {
     local splash
     splash=$(wait_for_window_sized 500 375)
     [ -n "$splash" ] || fail "$1: no splash appeared"
@@ -70,6 +84,16 @@ start_to_menu() {
     local height
     height=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: 500x\([0-9]*\)$/\1/p')
     bar=$((height - 400))
+}
+
+# From the menu, its intro over, to a new main game with Ctrl+N, its window focused. Sets game.
+game=
+new_game() {
+    xdotool windowfocus --sync "$menu" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+n || fail "$1: could not send ctrl+n"
+    game=$(wait_for_window_sized 700 '6[0-9][0-9]') ||
+        fail "$1: New Game did not open the 700 x 600 game window"
+    xdotool windowfocus --sync "$game" 2>/dev/null || true
 }
 
 # Clicks view pixel ($2, $3) of the menu $1 (its menu bar $bar high) until a window of the size

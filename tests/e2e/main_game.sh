@@ -5,23 +5,9 @@
 set -u
 source "$(dirname "$0")/lib.bash"
 
-# A returning player with the arrival movie and the sounds off.
-mkdir -p "$XDG_DATA_HOME/Korvane"
-printf '[Game]\rUseArrivalMovie=0\rPlayedBefore=1\r[Options]\rUseSounds=0\rUseMusic=0\r' \
-    >"$XDG_DATA_HOME/Korvane/Korvane.ini"
-
-start_program
-splash=$(wait_for_window_sized 500 375)
-[ -n "$splash" ] || fail "no splash appeared"
-xdotool key --window "$splash" space 2>/dev/null || xdotool key space
-menu=$(wait_for_window_sized 500 4[0-9][0-9])
-[ -n "$menu" ] || fail "no main menu"
-sleep 2.5 # the intro
-
-xdotool windowfocus --sync "$menu" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+n || fail "could not send ctrl+n"
-game=$(wait_for_window_sized 700 '6[0-9][0-9]')
-[ -n "$game" ] || fail "New Game did not open the 700 x 600 game window"
+quiet_preferences
+start_to_menu "start"
+new_game "new game"
 height=$(xdotool getwindowgeometry "$game" | sed -n 's/.*Geometry: 700x\([0-9]*\)$/\1/p')
 bar=$((height - 600))
 sleep 1.5 # the first frames
